@@ -1,0 +1,45 @@
+#pragma once
+// Picks the port backend from the store's "Port" section.
+//   Device: "auto" (or absent) - the first /dev/parport* that opens, else sim
+//           "sim"              - the simulated receiver
+//           "ppdev:/dev/parportN" (a bare /dev/parportN is taken as well)
+//   Trace:  a file path; empty or absent = no trace
+
+#include "port.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace radio {
+
+class PpdevSystem;
+
+struct PortChoice {
+    std::unique_ptr<ParallelPort> port;
+    QStringList problems;   // messages for the user; the program goes on with `port`
+};
+
+struct PortFactoryHooks {
+    // Lists candidate devices for "auto" (default: /dev/parport* sorted).
+    std::function<QStringList()> listDevices;
+    // Makes the system-call layer for ppdev (default: the real one).
+    std::function<std::unique_ptr<PpdevSystem>()> ppdevSystem;
+    // Makes the simulated port (default: SimPort).
+    std::function<std::unique_ptr<ParallelPort>()> simPort;
+};
+
+QStringList ListParportDevices();
+
+// Opens `device`. A device that cannot be opened falls back to the simulated
+// port with a message in `problems`. When `tracePath` is set, the result is
+// wrapped in a TracePort writing that file (a trace that cannot be created is
+// a problem too; the port then runs untraced).
+PortChoice OpenPort(const QString& device, const QString& tracePath, const PortFactoryHooks& hooks = {});
+
+// Like OpenPort, but fails (null port) instead of falling back, for a device
+// the user has just chosen.
+PortChoice OpenPortStrict(const QString& device, const QString& tracePath, const PortFactoryHooks& hooks = {});
+
+} // namespace radio

@@ -1,0 +1,72 @@
+#pragma once
+// The per-user store of everything the program remembers: an INI file under
+// the user's configuration folder, reached through QSettings.
+//
+// Section and key names are matched without regard to case. Every write goes
+// to disk at once (QSettings writes a temporary file and renames it, so a
+// crash leaves the old or the new file). A file that exists but cannot be read
+// puts the store in a safe mode: reads give the caller's defaults, writes are
+// kept in memory only, and the file on disk is never touched.
+
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QSettings;
+
+namespace radio {
+
+class SettingsStore {
+public:
+    // Store kept in `filePath` (created with its folder on the first write).
+    explicit SettingsStore(const QString& filePath);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // $XDG_CONFIG_HOME/Telvaro/Telvaro.ini, or ~/.config/Telvaro/Telvaro.ini.
+    static QString DefaultPath();
+
+    QString FilePath() const { return path_; }
+
+    // The stored text, or `defaultValue` when the entry is absent.
+    QString ReadSetting(const QString& section, const QString& key,
+                        const QString& defaultValue = QString()) const;
+
+    // Creates or replaces the entry and writes the file at once.
+    // Returns false when the file could not be written (reported once).
+    bool WriteSetting(const QString& section, const QString& key, const QString& text);
+
+    // True unless the file exists but could not be read.
+    bool Readable() const { return readable_; }
+
+    // Writes any pending change (normally none: every write is synced).
+    void Flush();
+
+    // Called once per kind of problem (cannot read, cannot write) with a
+    // message that names the file and the reason, ready to show the user.
+    void SetProblemReporter(std::function<void(const QString&)> reporter);
+
+    // The problem found when the store was opened, if any (empty otherwise).
+    QString OpeningProblem() const { return openingProblem_; }
+
+private:
+    QString ActualKey(const QString& section, const QString& key) const;
+    void RebuildIndex() const;
+    void Report(const QString& message, bool& alreadyReported);
+    QString WriteFailureReason() const;
+
+    QString path_;
+    std::unique_ptr<QSettings> settings_;
+    bool readable_ = true;
+    QString openingProblem_;
+    mutable QHash<QString, QString> index_;   // lower-case "section/key" -> name in the file
+    mutable bool indexValid_ = false;
+    QHash<QString, QString> memoryOnly_;      // writes while the file is unreadable
+    std::function<void(const QString&)> reporter_;
+    bool readProblemReported_ = false;
+    bool writeProblemReported_ = false;
+};
+
+} // namespace radio

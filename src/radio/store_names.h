@@ -1,0 +1,40 @@
+#pragma once
+// Section and key names of the settings store, in one place.
+
+#include <QString>
+
+namespace radio {
+
+inline const QString kFlags = QStringLiteral("Flags");
+inline const QString kNew = QStringLiteral("NEW");
+inline const QString kBack = QStringLiteral("BACK");
+inline const QString kLock = QStringLiteral("LOCK");
+inline const QString kLog = QStringLiteral("Log");
+inline const QString kWavLog = QStringLiteral("WavLog");
+
+inline const QString kSettings = QStringLiteral("Settings");
+inline const QString kBottomBoundary = QStringLiteral("Buttom_boundary");
+inline const QString kTopBoundary = QStringLiteral("Top_boundary");
+inline const QString kIntermediateFreq = QStringLiteral("GUN");
+inline const QString kTxOffset = QStringLiteral("FR_");
+inline const QString kScanSpeed = QStringLiteral("Scan_speed");
+inline const QString kScanSpeedFromTo = QStringLiteral("Scan_speed_from_and_up_to");
+inline const QString kChannelScanSpeed = QStringLiteral("Channel_scanspeed");
+inline const QString kDelay1 = QStringLiteral("Delay1");
+inline const QString kDelay2 = QStringLiteral("Delay2");
+inline const QString kFreq = QStringLiteral("Freq");
+
+inline const QString kChannelsRx = QStringLiteral("Channels(RX)");
+inline const QString kChannelsTx = QStringLiteral("Channels(TX)");
+inline const QString kChannelsComment = QStringLiteral("Channels(RX-cmt)");
+inline const QString kLibrary = QStringLiteral("Library");
+
+// Port selection (not part of the radio's own settings).
+inline const QString kPort = QStringLiteral("Port");
+inline const QString kPortDevice = QStringLiteral("Device");
+inline const QString kPortTrace = QStringLiteral("Trace");
+
+// Key of memory channel or library slot k: "$1", "$2", ...
+inline QString ChannelKey(int k) { return QStringLiteral("$") + QString::number(k); }
+
+} // namespace radio
