@@ -1,0 +1,47 @@
+// Telvaro: control program for a home-built VHF receiver and transmitter.
+
+#include "mainwin/form1.h"
+#include "mainwin/toolkit.h"
+
+#include "radio/inpout.h"
+#include "radio/port_factory.h"
+#include "radio/settings_store.h"
+#include "radio/store_names.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Telvaro"));
+
+    // Standard buttons in the user's language ("Да"/"Нет" on a Russian desktop).
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+
+    mainwin::QtToolkit toolkit;
+    mainwin::ActivationTracker activation;
+
+    radio::SettingsStore store(radio::SettingsStore::DefaultPath());
+    store.SetProblemReporter([&toolkit](const QString& message) { toolkit.Error(nullptr, message); });
+    if (!store.OpeningProblem().isEmpty()) toolkit.Error(nullptr, store.OpeningProblem());
+
+    radio::PortChoice choice = radio::OpenPort(store.ReadSetting(radio::kPort, radio::kPortDevice),
+                                               store.ReadSetting(radio::kPort, radio::kPortTrace));
+    for (const QString& problem : choice.problems) toolkit.Error(nullptr, problem);
+    radio::Inpout io(std::move(choice.port));
+
+    mainwin::Form1 form1(store, io, toolkit, activation);
+    toolkit.AddShutdownHook([&store] { store.Flush(); });
+    toolkit.AddShutdownHook([&io] { io.Port().Flush(); });
+    form1.ShowPortLine(QStringLiteral("Порт: %1").arg(io.Port().Describe()));
+
+    if (!form1.Form_Load()) return 0;
+    form1.show();
+    return app.exec();
+}

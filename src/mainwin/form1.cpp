@@ -1,0 +1,271 @@
+#include "form1.h"
+
+#include "toolkit.h"
+
+#include "radio/first_run.h"
+#include "radio/inpout.h"
+#include "radio/leading_number.h"
+#include "radio/settings_store.h"
+#include "radio/store_names.h"
+#include "radio/synth_load.h"
+#include "radio/tuning.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTimer>
+
+namespace mainwin {
+
+using namespace radio;
+
+Form1::Form1(SettingsStore& store, Inpout& io, Toolkit& toolkit, ActivationTracker& activation, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      store_(store), io_(io), toolkit_(toolkit)
+{
+    setObjectName(QStringLiteral("Form1"));
+    // Fixed single border, no system menu, no minimise, maximise or close box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    BuildControls();
+    ConnectHandlers();
+    activation.Register(this, [this] { Form_Activate(); });
+}
+
+Form1::~Form1() = default;
+
+// ---------------------------------------------------------------- load
+
+bool Form1::Form_Load()
+{
+    FirstRunPrompts prompts;
+    prompts.askYesNo = [this](const QString& title, const QString& text) {
+        return toolkit_.ShowMessage(this, text, title, MessageIcon::Warning, MessageButtons::YesNo);
+    };
+    prompts.inform = [this](const QString& title, const QString& text) {
+        toolkit_.ShowMessage(this, text, title, MessageIcon::Information, MessageButtons::Ok);
+    };
+    if (FirstRunSetup(store_, prompts) == FirstRunResult::EndProgram) return false;
+
+    CoMMent();
+    ApplyStoredSettings();
+    for (int k = 1; k <= 10; ++k)
+        state_.ChanRx[static_cast<std::size_t>(k - 1)] =
+            RoundToInt32(LeadingNumber(store_.ReadSetting(kChannelsRx, ChannelKey(k))));
+    for (int k = 1; k <= 10; ++k)
+        if (state_.ChanRx[static_cast<std::size_t>(k - 1)] == 0) ChannelButton(k)->setEnabled(false);
+    for (QPushButton* toggle : check2_) toggle->hide();
+    Command4->setEnabled(false);
+
+    Label1->setText(QString::number(state_.LowerBound));
+    Label2->setText(QStringLiteral("0"));
+    Label3->setText(QStringLiteral("5"));
+    Label4->setText(QStringLiteral("kHz"));
+    Label5->setText(QStringLiteral("RX"));
+
+    state_.WordBase = 1258815488;
+    state_.BaseStep = 5;
+    state_.StepFactor = 1;
+    SetSliderMaximum();
+
+    const double back = LeadingNumber(store_.ReadSetting(kFlags, kBack));
+    if (state_.LowerBound <= back && back <= state_.UpperBound)
+        Slider1->setValue(ClampPosition(PositionOf(state_, back), Slider1->maximum()));
+    sent1(Slider1->value());
+    return true;
+}
+
+// ---------------------------------------------------------------- activation
+
+void Form1::Form_Activate()
+{
+    setWindowTitle(QStringLiteral("Telvaro  v1.0"));
+    state_.CurrentChannel = 0;
+    TopT();
+    CoMMent();
+    ApplyStoredSettings();
+    state_.LogEnabled = RoundToInt16(LeadingNumber(store_.ReadSetting(kFlags, kLog)));
+    LoadChannelTables();
+
+    for (QPushButton* toggle : check2_) toggle->setChecked(false);
+    for (QPushButton* toggle : check2_) toggle->setEnabled(true);
+    for (int k = 1; k <= 10; ++k)
+        if (state_.ChanRx[static_cast<std::size_t>(k - 1)] == 0) Check2(k - 1)->setEnabled(false);
+
+    if (LeadingNumber(store_.ReadSetting(kFlags, kLock)) == 0) {
+        Slider1->setValue(0);
+        sent1(0);
+        SetSliderMaximum();
+        store_.WriteSetting(kFlags, kLock, QStringLiteral("1"));
+    }
+    for (auto& hook : onActivated) hook();
+}
+
+void Form1::TopT()
+{
+    for (int k = 1; k <= 10; ++k) {
+        ChannelButton(k)->setToolTip(QString());
+        Check2(k - 1)->setToolTip(QString());
+    }
+    for (int k = 1; k <= 10; ++k) {
+        const auto rx = state_.ChanRx[static_cast<std::size_t>(k - 1)];
+        if (rx != 0) Check2(k - 1)->setToolTip(QString::number(rx));
+    }
+    for (int k = 1; k <= 10; ++k) {
+        const auto rx = state_.ChanRx[static_cast<std::size_t>(k - 1)];
+        if (rx != 0) ChannelButton(k)->setToolTip(QString::number(rx));
+    }
+}
+
+void Form1::CoMMent()
+{
+    for (int k = 1; k <= 10; ++k)
+        state_.ChanComment[static_cast<std::size_t>(k - 1)] = store_.ReadSetting(kChannelsComment, ChannelKey(k));
+}
+
+void Form1::ApplyStoredSettings()
+{
+    auto number = [this](const QString& key) { return LeadingNumber(store_.ReadSetting(kSettings, key)); };
+    state_.LowerBound = RoundToInt32(number(kBottomBoundary));
+    state_.UpperBound = number(kTopBoundary);
+    state_.IntermediateFreq = number(kIntermediateFreq);
+    Timer2->setInterval(TimerIntervalMs(number(kScanSpeedFromTo)));
+    Timer3->setInterval(TimerIntervalMs(number(kChannelScanSpeed)));
+    state_.Delay1 = number(kDelay1);
+    state_.Delay2 = number(kDelay2);
+    Timer1->setInterval(TimerIntervalMs(number(kScanSpeed)));
+    state_.WavLogEnabled = LeadingNumber(store_.ReadSetting(kFlags, kWavLog));
+}
+
+void Form1::LoadChannelTables()
+{
+    for (int k = 1; k <= 10; ++k)
+        state_.ChanTx[static_cast<std::size_t>(k - 1)] =
+            RoundToInt32(LeadingNumber(store_.ReadSetting(kChannelsTx, ChannelKey(k))));
+    for (int k = 1; k <= 10; ++k) ChannelButton(k)->setEnabled(true);
+    for (int k = 1; k <= 10; ++k)
+        state_.ChanRx[static_cast<std::size_t>(k - 1)] =
+            RoundToInt32(LeadingNumber(store_.ReadSetting(kChannelsRx, ChannelKey(k))));
+    for (int k = 1; k <= 10; ++k)
+        if (state_.ChanRx[static_cast<std::size_t>(k - 1)] == 0) ChannelButton(k)->setEnabled(false);
+}
+
+// ---------------------------------------------------------------- loads
+
+void Form1::SetSliderMaximum()
+{
+    // An inverted band (lower edge above the upper) would give a negative
+    // maximum; the slider then offers only position 0.
+    Slider1->setMaximum(std::max<std::int32_t>(SliderMaximum(state_), 0));
+}
+
+void Form1::ShowLoad(std::int32_t position, bool sequence2)
+{
+    const LoadDisplays shown =
+        LoadPosition(state_, io_, position, sequence2 ? LoadSequence::Sent2 : LoadSequence::Sent1);
+    Label1->setText(shown.shownFrequency);
+    Label2->setText(shown.position);
+    Label14->setText(shown.wordBits);
+    Label16->setText(shown.loFrequency);
+}
+
+void Form1::sent1(std::int64_t position)
+{
+    const std::int32_t p = ClampPosition(position, Slider1->maximum());
+    Slider1->setValue(p);
+    ShowLoad(p, false);
+}
+
+void Form1::sent2(std::int64_t position)
+{
+    const std::int32_t p = ClampPosition(position, Slider1->maximum());
+    Slider1->setValue(p);
+    ShowLoad(p, true);
+}
+
+void Form1::LoadPresentPosition()
+{
+    ShowLoad(Slider1->value(), false);
+}
+
+// ---------------------------------------------------------------- manual tuning
+
+void Form1::Slider1_Scroll()
+{
+    state_.CurrentChannel = 0;
+    Label9->clear();
+    LoadPresentPosition();
+}
+
+void Form1::SelectStep(int factor, const QString& label)
+{
+    Text2->clear();
+    Text6->clear();
+    Label2->setText(QStringLiteral("0"));
+    Slider1->setValue(0);
+    Label1->setText(QString::number(state_.LowerBound));
+    Label3->setText(label);
+    state_.StepFactor = factor;
+    SetSliderMaximum();
+    sent1(Slider1->value());
+    Label9->clear();
+}
+
+void Form1::Option2_Click() { SelectStep(1, QStringLiteral("5")); }
+void Form1::Option1_Click() { SelectStep(2, QStringLiteral("10")); }
+void Form1::Option3_Click() { SelectStep(5, QStringLiteral("25")); }
+
+void Form1::Command1_Click()
+{
+    store_.WriteSetting(kFlags, kBack, Label1->text());
+    ending_ = true;
+    toolkit_.EndProgram();
+}
+
+void Form1::Label12_Click()
+{
+    if (state_.PanelExpanded) {
+        Label12->setStyleSheet(QStringLiteral("color: rgb(0,255,0);"));
+        state_.PanelExpanded = false;
+        SetOuterSizeFU(this, kWindowWidthFU, kCollapsedHeightFU);
+    } else {
+        state_.PanelExpanded = true;
+        Label12->setStyleSheet(QStringLiteral("color: rgb(255,0,0);"));
+        SetOuterSizeFU(this, kWindowWidthFU, kExpandedHeightFU);
+    }
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    // The window has no close box, but a window manager can still close it
+    // (Alt+F4, logging out): treat that as "Exit" so the frequency is kept.
+    if (ending_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    Command1_Click();
+}
+
+void Form1::ShowPortLine(const QString& text) { PortLabel->setText(text); }
+void Form1::ShowStatusLine(const QString& text) { StatusLabel->setText(text); }
+
+void Form1::ConnectHandlers()
+{
+    connect(Slider1, &QSlider::actionTriggered, this, [this](int) {
+        // Only the user's movements arrive here; positions set by the program
+        // do not. Take the new position at once, then retune.
+        Slider1->setValue(Slider1->sliderPosition());
+        Slider1_Scroll();
+    });
+    connect(Option2, &QRadioButton::toggled, this, [this](bool on) { if (on) Option2_Click(); });
+    connect(Option1, &QRadioButton::toggled, this, [this](bool on) { if (on) Option1_Click(); });
+    connect(Option3, &QRadioButton::toggled, this, [this](bool on) { if (on) Option3_Click(); });
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(Label12, &ClickLabel::clicked, this, &Form1::Label12_Click);
+}
+
+} // namespace mainwin

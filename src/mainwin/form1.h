@@ -1,0 +1,162 @@
+#pragma once
+// The main window: the panel, the tuning controls, the channel buttons, and
+// the window's load and activation. It owns the TunerState. Subsystems (scans,
+// channel recall, station log, the other windows) act on it through the
+// controls and operations it exposes here.
+
+#include "radio/tuner_state.h"
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTimer;
+
+namespace radio {
+class Inpout;
+class SettingsStore;
+}
+
+namespace mainwin {
+
+class ActivationTracker;
+class ClickLabel;
+class Toolkit;
+
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    Form1(radio::SettingsStore& store, radio::Inpout& io, Toolkit& toolkit, ActivationTracker& activation,
+          QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // Load of the window, once at program start. Returns false when the
+    // program is to end (the first-start question was not answered Yes).
+    bool Form_Load();
+    // Activation of the window.
+    void Form_Activate();
+
+    void TopT();
+    void CoMMent();
+    void ApplyStoredSettings();
+    void LoadChannelTables();
+
+    // Synthesizer loads. The position is clamped into the slider's range.
+    void sent1(std::int64_t position);
+    void sent2(std::int64_t position);
+    // The load of the slider's present position (always the sent1 sequence).
+    void LoadPresentPosition();
+
+    // Slider maximum set from SliderMaximum(), never below 0.
+    void SetSliderMaximum();
+
+    radio::TunerState& State() { return state_; }
+    radio::SettingsStore& Store() { return store_; }
+    radio::Inpout& Io() { return io_; }
+    Toolkit& Kit() { return toolkit_; }
+
+    // The channel button of channel k (1..10) and the toggle over it.
+    QPushButton* ChannelButton(int k) const { return channelButtons_[static_cast<std::size_t>(k - 1)]; }
+    QPushButton* Check2(int index) const { return check2_[static_cast<std::size_t>(index)]; }
+
+    // Controls, named as the program refers to them.
+    ClickLabel* Label1 = nullptr;   // shown frequency
+    QLabel* Label2 = nullptr;       // slider position
+    QLabel* Label3 = nullptr;       // step
+    QLabel* Label4 = nullptr;       // unit
+    QLabel* Label5 = nullptr;       // RX / TX
+    QLabel* Label6 = nullptr;       // black panel
+    ClickLabel* Label7 = nullptr;   // "Channel"
+    QLabel* Label8 = nullptr;       // "CMT:"
+    QLabel* Label9 = nullptr;       // comment line
+    QLabel* Label10 = nullptr;      // BUSY
+    QLabel* Label11 = nullptr;      // "kHz"
+    ClickLabel* Label12 = nullptr;  // "Addition"
+    QLabel* Label13 = nullptr;
+    QLabel* Label14 = nullptr;      // control word bits
+    QLabel* Label15 = nullptr;
+    QLabel* Label16 = nullptr;      // LO frequency
+    QLabel* Label17 = nullptr;      // channel number
+    QLabel* Label18 = nullptr;      // REC
+    QLabel* PortLabel = nullptr;    // the port in use, in the lower frame
+    QLabel* StatusLabel = nullptr;  // one line of status (e.g. why nothing is recorded)
+    QGroupBox* Frame1 = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    QSlider* Slider1 = nullptr;
+    QRadioButton* Option2 = nullptr;   // 5 kHz
+    QRadioButton* Option1 = nullptr;   // 10 kHz (Option1(0))
+    QRadioButton* Option3 = nullptr;   // 25 kHz
+    QPushButton* Command1 = nullptr;   // Exit
+    QPushButton* Command2 = nullptr;   // Scan
+    QPushButton* Command3 = nullptr;   // channel 1
+    QPushButton* Command4 = nullptr;   // Channel scan
+    QPushButton* Command14 = nullptr;  // add channel
+    QPushButton* Command15 = nullptr;  // <-
+    QPushButton* Command16 = nullptr;  // ->
+    QPushButton* Command17 = nullptr;  // Config
+    QPushButton* Command18 = nullptr;  // raises Busy, out of sight
+    QCheckBox* Check1 = nullptr;       // from-to mode
+    QCheckBox* Check3 = nullptr;       // channel-scan mode
+    QPushButton* Check4 = nullptr;     // TX switch (a check box drawn as a push button)
+    QLineEdit* Text2 = nullptr;
+    QLineEdit* Text6 = nullptr;
+    QWidget* MMControl1 = nullptr;     // where the recorder sits, never visible
+    std::array<QFrame*, 4> Shapes{};
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    QTimer* Timer3 = nullptr;
+    QTimer* Timer4 = nullptr;
+    QTimer* Timer5 = nullptr;
+    QTimer* Timer6 = nullptr;
+    QTimer* Timer7 = nullptr;
+
+    // Handlers.
+    void Slider1_Scroll();
+    void Option2_Click();
+    void Option1_Click();
+    void Option3_Click();
+    void Command1_Click();
+    void Label12_Click();
+
+    // Hooks for the subsystems that attach to the window after it is built.
+    // Each runs at the named moment, in the order added.
+    std::vector<std::function<void()>> onActivated;  // after the activation steps
+
+    // Shows which port is in use and what it decoded (lower frame).
+    void ShowPortLine(const QString& text);
+    void ShowStatusLine(const QString& text);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildControls();
+    void ConnectHandlers();
+    void SelectStep(int factor, const QString& label);
+    void ShowLoad(std::int32_t position, bool sequence2);
+
+    radio::SettingsStore& store_;
+    radio::Inpout& io_;
+    Toolkit& toolkit_;
+    radio::TunerState state_;
+    std::array<QPushButton*, 10> channelButtons_{};
+    std::array<QPushButton*, 10> check2_{};
+    bool ending_ = false;
+};
+
+inline constexpr int kOpenHeightFU = 3210;
+inline constexpr int kCollapsedHeightFU = 3720;
+inline constexpr int kExpandedHeightFU = 4785;
+inline constexpr int kWindowWidthFU = 11490;
+
+} // namespace mainwin
