@@ -1,0 +1,263 @@
+// Start-up of the main window: first start, restoring the frequency, the
+// first load, and re-reading the store on activation.
+
+#include "support/gui_fixture.h"
+
+#include "radio/first_run.h"
+
+#include <QFile>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSlider>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+using radio::kFlags;
+using radio::kSettings;
+
+namespace {
+
+std::vector<int> WritesOnly(const PortLog& log) { return log.writes; }
+
+} // namespace
+
+TEST(Startup, FirstStartYesWritesDefaultsConfirmsAndLoads47000)
+{
+    MainWindowHarness h;
+    h.toolkit.answers = {true};
+    auto& f = h.Start();
+    ASSERT_TRUE(h.loaded);
+
+    ASSERT_EQ(h.toolkit.shown.size(), 2u);
+    EXPECT_EQ(h.toolkit.shown[0].text, radio::kFirstRunQuestion);
+    EXPECT_EQ(h.toolkit.shown[0].title, QStringLiteral("Предупреждение!"));
+    EXPECT_EQ(h.toolkit.shown[0].icon, mainwin::MessageIcon::Warning);
+    EXPECT_EQ(h.toolkit.shown[0].buttons, mainwin::MessageButtons::YesNo);
+    EXPECT_EQ(h.toolkit.shown[1].text, QStringLiteral("Изменения были внесены успешно!"));
+    EXPECT_EQ(h.toolkit.shown[1].title, QStringLiteral("Сообщение"));
+    EXPECT_EQ(h.toolkit.shown[1].icon, mainwin::MessageIcon::Information);
+
+    EXPECT_EQ(h.Read(kSettings, "GUN"), "37490");
+    EXPECT_EQ(h.Read(kSettings, "FR_"), "-600");
+    EXPECT_EQ(h.Read("Library", "$100"), "");
+    EXPECT_EQ(h.Read(kFlags, "LOCK"), "1");
+
+    EXPECT_EQ(f.Label1->text(), "47000");
+    EXPECT_EQ(f.Label2->text(), "0");
+    EXPECT_EQ(f.Label3->text(), "5");
+    EXPECT_EQ(f.Label4->text(), "kHz");
+    EXPECT_EQ(f.Label5->text(), "RX");
+    EXPECT_EQ(f.Label14->text(), "01001011000010001000010000000100");
+    EXPECT_EQ(f.Label16->text(), "84490");
+    EXPECT_EQ(f.Slider1->maximum(), 34600);
+    for (int k = 1; k <= 10; ++k) EXPECT_FALSE(f.ChannelButton(k)->isEnabled()) << k;
+    EXPECT_FALSE(f.Command4->isEnabled());
+    EXPECT_TRUE(f.Check2(0)->isHidden());
+    EXPECT_EQ(WritesOnly(h.log), Sent1Writes(1258849284u, 0));
+    EXPECT_EQ(h.log.writes.size(), 74u);
+}
+
+TEST(Startup, FirstStartNoEndsWithoutWriting)
+{
+    MainWindowHarness h;
+    h.toolkit.answers = {false};
+    h.Start();
+    EXPECT_FALSE(h.loaded);
+    EXPECT_TRUE(h.log.writes.empty());
+    EXPECT_FALSE(QFile::exists(h.storePath));
+}
+
+TEST(Startup, NewHoldingZeroOrEmptyCountsAsInitialised)
+{
+    for (const QString value : {QStringLiteral("0"), QString()}) {
+        MainWindowHarness h;
+        h.store->WriteSetting(kFlags, "NEW", value);
+        h.store->WriteSetting(kFlags, "LOCK", "0");
+        h.Start();
+        EXPECT_TRUE(h.loaded);
+        EXPECT_TRUE(h.toolkit.shown.empty()) << value.toStdString();
+        EXPECT_EQ(h.Read(kSettings, "GUN"), "<absent>");
+        // Every start clears a pending restart request first.
+        EXPECT_EQ(h.Read(kFlags, "LOCK"), "1");
+    }
+}
+
+TEST(Startup, UnreadableStoreNeverRunsFirstStartSetup)
+{
+    MainWindowHarness h;
+    // A folder where the file should be cannot be read as a store.
+    ASSERT_TRUE(QDir().mkpath(h.storePath));
+    h.store = std::make_unique<radio::SettingsStore>(h.storePath);
+    ASSERT_FALSE(h.store->Readable());
+    EXPECT_FALSE(h.store->OpeningProblem().isEmpty());
+    auto& f = h.Start();
+    EXPECT_TRUE(h.loaded);
+    EXPECT_TRUE(h.toolkit.shown.empty());
+    EXPECT_TRUE(QFileInfo(h.storePath).isDir());
+    EXPECT_EQ(f.Label1->text(), "0");
+}
+
+struct BackCase {
+    const char* back;
+    int position;
+    const char* shown;
+};
+
+TEST(Startup, RestoresBackFrequency)
+{
+    const BackCase cases[] = {
+        {"145500", 19700, "145500"},
+        {"10000", 0, "47000"},     // below the band
+        {"300000", 0, "47000"},    // above the band
+        {"47003", 1, "47005"},     // between grid points: nearest
+        {"47002.5", 0, "47000"},   // half a step: to the even position
+        {"", 0, "47000"},          // empty reads as 0
+        {"220000", 34600, "220000"},
+    };
+    for (const auto& c : cases) {
+        MainWindowHarness h;
+        WriteDefaults(*h.store);
+        h.store->WriteSetting(kFlags, "BACK", c.back);
+        auto& f = h.Start();
+        EXPECT_EQ(f.Slider1->value(), c.position) << c.back;
+        EXPECT_EQ(f.Label1->text(), c.shown) << c.back;
+        EXPECT_EQ(WritesOnly(h.log), Sent1Writes(WordFor(f.Label1->text().toInt()), f.Label1->text().toInt() + 37490 > 137975 ? 8 : 0))
+            << c.back;
+    }
+}
+
+TEST(Startup, StoredBandAndStepGiveTheSliderRange)
+{
+    MainWindowHarness h;
+    WriteDefaults(*h.store);
+    h.store->WriteSetting(kSettings, "Top_boundary", "220075");
+    auto& f = h.Start();
+    EXPECT_EQ(f.Slider1->maximum(), 34615);
+    f.Option1->setChecked(true);   // 10 kHz: 17307.5 rounds to the even 17308
+    EXPECT_EQ(f.Slider1->maximum(), 17308);
+}
+
+TEST(Activation, LockOneKeepsFrequencyAndRereadsChannels)
+{
+    MainWindowHarness h;
+    WriteDefaults(*h.store);
+    h.store->WriteSetting(kFlags, "BACK", "145500");
+    auto& f = h.Start();
+    h.log.Clear();
+
+    h.store->WriteSetting("Channels(RX)", "$3", "145500");
+    h.store->WriteSetting("Channels(TX)", "$3", "144900");
+    h.store->WriteSetting("Channels(RX-cmt)", "$3", "Repeater");
+    f.State().CurrentChannel = 4;
+    f.Form_Activate();
+
+    EXPECT_TRUE(h.log.writes.empty());
+    EXPECT_EQ(f.Label1->text(), "145500");
+    EXPECT_EQ(f.State().CurrentChannel, 0);
+    EXPECT_TRUE(f.ChannelButton(3)->isEnabled());
+    EXPECT_FALSE(f.ChannelButton(2)->isEnabled());
+    EXPECT_TRUE(f.Check2(2)->isEnabled());
+    EXPECT_FALSE(f.Check2(1)->isEnabled());
+    EXPECT_EQ(f.State().ChanTx[2], 144900);
+    EXPECT_EQ(f.State().ChanComment[2], "Repeater");
+    // Tooltips are set from the table as it was before this re-read.
+    EXPECT_EQ(f.ChannelButton(3)->toolTip(), "");
+    f.Form_Activate();
+    EXPECT_EQ(f.ChannelButton(3)->toolTip(), "145500");
+    EXPECT_EQ(f.Check2(2)->toolTip(), "145500");
+}
+
+TEST(Activation, LockZeroRestartsAtNewLowerEdge)
+{
+    MainWindowHarness h;
+    WriteDefaults(*h.store);
+    h.store->WriteSetting(kFlags, "BACK", "145500");
+    auto& f = h.Start();
+    f.Option1->setChecked(true);   // 10 kHz step survives the restart
+    h.log.Clear();
+
+    h.store->WriteSetting(kSettings, "Buttom_boundary", "100000");
+    h.store->WriteSetting(kFlags, "LOCK", "0");
+    f.Form_Activate();
+
+    EXPECT_EQ(f.Slider1->value(), 0);
+    EXPECT_EQ(f.Label1->text(), "100000");
+    EXPECT_EQ(f.Slider1->maximum(), 12000);
+    EXPECT_EQ(h.Read(kFlags, "LOCK"), "1");
+    EXPECT_EQ(h.log.writes, Sent1Writes(WordFor(100000), 0));
+}
+
+TEST(Activation, OnlyFirstShowingAndSwitchesBetweenOwnWindowsCount)
+{
+    MainWindowHarness h;
+    WriteDefaults(*h.store);
+    auto& f = h.Build();
+    ASSERT_TRUE(f.Form_Load());
+    QWidget other;
+    int otherActivations = 0;
+    h.tracker->Register(&other, [&] { ++otherActivations; });
+
+    f.State().CurrentChannel = 0;
+    h.tracker->NoteActive(&f);           // first showing
+    f.State().CurrentChannel = 5;
+    h.tracker->NoteActive(&f);           // back from a message box or another program
+    EXPECT_EQ(f.State().CurrentChannel, 5);
+
+    QWidget messageBox;                  // not one of the program's windows
+    h.tracker->NoteActive(&messageBox);
+    h.tracker->NoteActive(&f);
+    EXPECT_EQ(f.State().CurrentChannel, 5);
+
+    h.tracker->NoteActive(&other);       // the user goes to another own window...
+    EXPECT_EQ(otherActivations, 1);
+    h.tracker->NoteActive(&f);           // ...and back: an activation
+    EXPECT_EQ(f.State().CurrentChannel, 0);
+}
+
+TEST(Activation, ShowingAWindowActivatesItAfterTheHandler)
+{
+    MainWindowHarness h;
+    WriteDefaults(*h.store);
+    auto& f = h.Build();
+    ASSERT_TRUE(f.Form_Load());
+    int activations = 0;
+    f.onActivated.push_back([&] { ++activations; });
+    f.show();
+    EXPECT_EQ(activations, 0);   // not inside the handler that showed it
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(activations, 1);
+    EXPECT_EQ(f.windowTitle(), "Telvaro  v1.0");
+}
+
+TEST(MainWindow, ClosingThroughTheWindowManagerActsAsExit)
+{
+    MainWindowHarness h;
+    WriteDefaults(*h.store);
+    h.store->WriteSetting(kFlags, "BACK", "145500");
+    auto& f = h.Start();
+    f.Option3->setChecked(true);
+    f.close();
+    EXPECT_TRUE(h.toolkit.ended);
+    EXPECT_EQ(h.Read(kFlags, "BACK"), "47000");
+}
+
+TEST(MainWindow, AdditionExpandsAndCollapses)
+{
+    MainWindowHarness h;
+    WriteDefaults(*h.store);
+    auto& f = h.Start();
+    const int opened = f.height();
+    f.Label12_Click();
+    EXPECT_TRUE(f.State().PanelExpanded);
+    EXPECT_EQ(f.height(), mainwin::Px(4785 - mainwin::kFrameHeightFU));
+    EXPECT_TRUE(f.Label12->styleSheet().contains("255,0,0"));
+    f.Label12_Click();
+    EXPECT_EQ(f.height(), mainwin::Px(3720 - mainwin::kFrameHeightFU));
+    EXPECT_TRUE(f.Label12->styleSheet().contains("0,255,0"));
+    EXPECT_LT(opened, f.height());
+}
