@@ -25,7 +25,7 @@ using namespace radio;
 
 Form1::Form1(SettingsStore& store, Inpout& io, Toolkit& toolkit, ActivationTracker& activation, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      store_(store), io_(io), toolkit_(toolkit)
+      store_(store), io_(io), toolkit_(toolkit), activation_(activation)
 {
     setObjectName(QStringLiteral("Form1"));
     // Fixed single border, no system menu, no minimise, maximise or close box.

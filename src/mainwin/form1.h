@@ -63,6 +63,7 @@ public:
     radio::SettingsStore& Store() { return store_; }
     radio::Inpout& Io() { return io_; }
     Toolkit& Kit() { return toolkit_; }
+    ActivationTracker& Activation() { return activation_; }
 
     // The channel button of channel k (1..10) and the toggle over it.
     QPushButton* ChannelButton(int k) const { return channelButtons_[static_cast<std::size_t>(k - 1)]; }
@@ -148,6 +149,7 @@ private:
     radio::SettingsStore& store_;
     radio::Inpout& io_;
     Toolkit& toolkit_;
+    ActivationTracker& activation_;
     radio::TunerState state_;
     std::array<QPushButton*, 10> channelButtons_{};
     std::array<QPushButton*, 10> check2_{};
