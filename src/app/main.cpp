@@ -1,5 +1,6 @@
 // Telvaro: control program for a home-built VHF receiver and transmitter.
 
+#include "channels/recall.h"
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char* argv[])
     radio::Inpout io(std::move(choice.port));
 
     mainwin::Form1 form1(store, io, toolkit, activation);
+    channels::AttachChannelRecall(form1);
     toolkit.AddShutdownHook([&store] { store.Flush(); });
     toolkit.AddShutdownHook([&io] { io.Port().Flush(); });
     form1.ShowPortLine(QStringLiteral("Порт: %1").arg(io.Port().Describe()));

@@ -95,7 +95,18 @@ void Form1::Form_Activate()
     for (int k = 1; k <= 10; ++k)
         if (state_.ChanRx[static_cast<std::size_t>(k - 1)] == 0) Check2(k - 1)->setEnabled(false);
 
-    if (LeadingNumber(store_.ReadSetting(kFlags, kLock)) == 0) {
+    if (Transmitting()) {
+        // Keep the transmit lock-out: the refresh above re-enabled the
+        // buttons of stored channels.
+        for (int k = 1; k <= 10; ++k) ChannelButton(k)->setEnabled(false);
+    }
+
+    if (LeadingNumber(store_.ReadSetting(kFlags, kLock)) == 0 && Transmitting()) {
+        // Never retune with a receive load while transmitting: the restart
+        // at the lower edge waits until transmit is left.
+        restartPending_ = true;
+        store_.WriteSetting(kFlags, kLock, QStringLiteral("1"));
+    } else if (LeadingNumber(store_.ReadSetting(kFlags, kLock)) == 0) {
         Slider1->setValue(0);
         sent1(0);
         SetSliderMaximum();
@@ -266,6 +277,11 @@ void Form1::ConnectHandlers()
     connect(Option3, &QRadioButton::toggled, this, [this](bool on) { if (on) Option3_Click(); });
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Label12, &ClickLabel::clicked, this, &Form1::Label12_Click);
+    connect(Label1, &ClickLabel::clicked, this, &Form1::Label1_Click);
+    connect(Command18, &QPushButton::clicked, this, &Form1::Command18_Click);
+    connect(Check4, &QPushButton::toggled, this, [this](bool) { Check4_Click(); });
+    connect(Timer5, &QTimer::timeout, this, &Form1::Timer5_Timer);
+    connect(Timer6, &QTimer::timeout, this, &Form1::Timer6_Timer);
 }
 
 } // namespace mainwin

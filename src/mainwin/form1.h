@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QFrame;
@@ -128,6 +129,17 @@ public:
     void Option3_Click();
     void Command1_Click();
     void Label12_Click();
+    void Timer5_Timer();   // channel indicator
+    void Timer6_Timer();   // carrier monitor
+    void Label1_Click();   // busy skip
+    void Command18_Click();
+    void Check4_Click();   // transmit switch
+
+    // True while the set transmits (Check4 then offers "RX").
+    bool Transmitting() const;
+    // Slider position of a channel frequency, or none when it has no place
+    // on the slider (outside the band, or 0 = empty).
+    std::optional<std::int32_t> ChannelPosition(std::int32_t frequency) const;
 
     // Hooks for the subsystems that attach to the window after it is built.
     // Each runs at the named moment, in the order added.
@@ -145,6 +157,7 @@ private:
     void ConnectHandlers();
     void SelectStep(int factor, const QString& label);
     void ShowLoad(std::int32_t position, bool sequence2);
+    void SetTuningControlsEnabled(bool enabled);
 
     radio::SettingsStore& store_;
     radio::Inpout& io_;
@@ -154,7 +167,11 @@ private:
     std::array<QPushButton*, 10> channelButtons_{};
     std::array<QPushButton*, 10> check2_{};
     bool ending_ = false;
+    bool restartPending_ = false;   // settings saved while transmitting
 };
+
+inline const QString kBusyText = QStringLiteral("BUSY");
+inline const QString kNoChannel = QStringLiteral("NONE");
 
 inline constexpr int kOpenHeightFU = 3210;
 inline constexpr int kCollapsedHeightFU = 3720;

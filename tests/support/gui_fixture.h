@@ -10,7 +10,15 @@
 #include "radio/settings_store.h"
 #include "radio/store_names.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <deque>
 #include <memory>
 #include <string>

@@ -1,0 +1,44 @@
+// The carrier monitor: the poll of the status register, the "BUSY"
+// indicator, the busy skip on the frequency display, and Command18.
+
+#include "form1.h"
+
+#include "toolkit.h"
+
+#include "radio/carrier_detect.h"
+#include "radio/inpout.h"
+#include "radio/tuning.h"
+
+#include <QLabel>
+#include <QSlider>
+
+namespace mainwin {
+
+void Form1::Timer6_Timer()
+{
+    const int v = io_.Inp32(radio::kStatusPort);
+    if (!radio::IsCarrier(v)) {
+        state_.Busy = false;
+        if (!Label10->text().isEmpty()) Label10->clear();
+        return;
+    }
+    if (Label10->text() == kBusyText) return;
+    Label10->setText(kBusyText);
+    state_.Busy = true;
+    state_.BusyFreq = radio::ShownFrequency(state_, Slider1->value());
+}
+
+void Form1::Label1_Click()
+{
+    if (Label10->text() != kBusyText) return;
+    // At the top of the range there is no next grid step: stay.
+    if (Slider1->value() >= Slider1->maximum()) return;
+    sent1(Slider1->value() + 1);
+}
+
+void Form1::Command18_Click()
+{
+    state_.Busy = true;
+}
+
+} // namespace mainwin

@@ -1,0 +1,102 @@
+// Transmit mode: the TX switch Check4, its port writes and the lock-out of
+// every control that would retune the set.
+
+#include "form1.h"
+
+#include "toolkit.h"
+
+#include "radio/inpout.h"
+#include "radio/store_names.h"
+#include "radio/tuning.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSlider>
+
+namespace mainwin {
+
+bool Form1::Transmitting() const
+{
+    return Check4->text() == QStringLiteral("RX");
+}
+
+std::optional<std::int32_t> Form1::ChannelPosition(std::int32_t frequency) const
+{
+    if (frequency == 0) return std::nullopt;
+    const std::int32_t p = radio::PositionOf(state_, frequency);
+    if (p < 0 || p > Slider1->maximum()) return std::nullopt;
+    return p;
+}
+
+void Form1::SetTuningControlsEnabled(bool enabled)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{Option1, Option2, Option3, Check3, Check1, Command14,
+                                                      Command2, Command15, Command16})
+        w->setEnabled(enabled);
+}
+
+void Form1::Check4_Click()
+{
+    if (!Transmitting()) {
+        // Enter transmit. A channel whose transmit frequency has no place on
+        // the slider (outside the band, or empty) is refused before anything
+        // reaches the port.
+        std::int32_t position = Slider1->value();
+        if (state_.CurrentChannel != 0) {
+            const auto k = static_cast<std::size_t>(state_.CurrentChannel - 1);
+            const auto p = ChannelPosition(state_.ChanTx[k]);
+            if (!p) {
+                const QSignalBlocker block(Check4);
+                Check4->setChecked(false);
+                toolkit_.Error(this, QStringLiteral("Частота передачи канала %1 (%2) не входит в заданный "
+                                                    "диапазон! Передача не включена.")
+                                         .arg(state_.CurrentChannel)
+                                         .arg(state_.ChanTx[k] == 0 ? QStringLiteral("не задана")
+                                                                    : QString::number(state_.ChanTx[k])));
+                return;
+            }
+            position = *p;
+        }
+        io_.Out32(radio::kDataPort, 8);
+        io_.LoadFinished();
+        Label5->setText(QStringLiteral("TX"));
+        Slider1->setEnabled(false);
+        Check4->setText(QStringLiteral("RX"));
+        SetTuningControlsEnabled(false);
+        for (int k = 1; k <= 10; ++k) ChannelButton(k)->setEnabled(false);
+        sent2(position);
+        return;
+    }
+
+    // Leave transmit.
+    Check4->setText(QStringLiteral("TX"));
+    Label5->setText(QStringLiteral("RX"));
+    SetTuningControlsEnabled(true);
+    Slider1->setEnabled(true);
+    for (int k = 1; k <= 10; ++k)
+        ChannelButton(k)->setEnabled(state_.ChanRx[static_cast<std::size_t>(k - 1)] != 0);
+    QString refused;
+    if (state_.CurrentChannel != 0) {
+        const auto k = static_cast<std::size_t>(state_.CurrentChannel - 1);
+        if (const auto p = ChannelPosition(state_.ChanRx[k])) sent2(*p);
+        else refused = QStringLiteral("Частота приёма канала %1 не входит в заданный диапазон! "
+                                      "Приёмник остался на частоте %2 kHz.")
+                           .arg(state_.CurrentChannel)
+                           .arg(Label1->text());
+    }
+    io_.Out32(radio::kDataPort, 0);
+    io_.LoadFinished();
+    if (restartPending_) {
+        // Settings were saved while transmitting: restart at the lower edge now.
+        restartPending_ = false;
+        Slider1->setValue(0);
+        sent1(0);
+        SetSliderMaximum();
+    }
+    if (!refused.isEmpty()) toolkit_.Error(this, refused);
+}
+
+} // namespace mainwin
