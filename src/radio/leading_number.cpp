@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <locale.h>
 #include <string>
 
 namespace radio {
@@ -29,6 +30,14 @@ double ReadHex(const std::string& s, std::size_t pos)
         any = true;
     }
     return any ? value : 0.0;
+}
+
+// strtod follows LC_NUMERIC, which a Qt application takes from the user's
+// desktop (a Russian or German one reads "12.5" as 12). Always read with C.
+double ParseCNumber(const std::string& number)
+{
+    static const locale_t cLocale = ::newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+    return ::strtod_l(number.c_str(), nullptr, cLocale);
 }
 
 } // namespace
@@ -73,7 +82,7 @@ double LeadingNumber(QStringView text)
         if (expDigits > 0) number += exponent;
     }
     // strtod gives HUGE_VAL (infinity) on overflow and 0 on underflow.
-    return std::strtod(number.c_str(), nullptr);
+    return ParseCNumber(number);
 }
 
 double RoundHalfEven(double value)

@@ -40,6 +40,7 @@ PortChoice Open(const QString& deviceText, const QString& tracePath, const PortF
     PortChoice choice;
     const QString device = deviceText.trimmed();
     std::unique_ptr<ParallelPort> port;
+    bool simulated = false;
 
     if (device.isEmpty() || device.compare(QStringLiteral("auto"), Qt::CaseInsensitive) == 0) {
         const QStringList candidates = hooks.listDevices ? hooks.listDevices() : ListParportDevices();
@@ -47,9 +48,10 @@ PortChoice Open(const QString& deviceText, const QString& tracePath, const PortF
             QString ignored;
             if (auto p = PpdevPort::Open(candidate, &ignored, MakeSystem(hooks))) { port = std::move(p); break; }
         }
-        if (!port) port = MakeSim(hooks);
+        if (!port) { port = MakeSim(hooks); simulated = true; }
     } else if (device.compare(QStringLiteral("sim"), Qt::CaseInsensitive) == 0) {
         port = MakeSim(hooks);
+        simulated = true;
     } else {
         QString path = device;
         if (path.startsWith(QStringLiteral("ppdev:"), Qt::CaseInsensitive)) path = path.mid(6);
@@ -65,10 +67,13 @@ PortChoice Open(const QString& deviceText, const QString& tracePath, const PortF
             if (strict) return choice;
             choice.problems.last() += QStringLiteral(" Программа работает с виртуальным приёмником (sim).");
             port = MakeSim(hooks);
+            simulated = true;
         }
     }
 
-    const QString description = port->Describe();
+    // What to open again should the trace fail (a substitute simulator need
+    // not describe itself as "sim").
+    const QString description = simulated ? QStringLiteral("sim") : port->Describe();
     auto wrapped = Wrap(std::move(port), tracePath, choice.problems);
     if (!wrapped) {
         if (strict) return choice;

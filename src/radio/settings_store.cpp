@@ -7,6 +7,11 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <utility>
+
 namespace radio {
 
 namespace {
@@ -24,12 +29,29 @@ QString ValueText(const QVariant& value)
     return value.toString();
 }
 
+// Why the file's state cannot be known (a folder on the way that may not be
+// searched, a link loop, ...), or empty when it is there or plainly absent.
+QString InaccessibleReason(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) return {};
+    const int err = errno;
+    if (err == ENOENT || err == ENOTDIR) return {};   // absent: a fresh store
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
 } // namespace
 
 SettingsStore::SettingsStore(const QString& filePath) : path_(filePath)
 {
     const QFileInfo info(path_);
-    if (info.exists()) {
+    // A file we cannot even see may hold the user's settings: never take it
+    // for a fresh store.
+    const QString inaccessible = info.exists() ? QString() : InaccessibleReason(path_);
+    if (!inaccessible.isEmpty()) {
+        readable_ = false;
+        openingProblem_ = inaccessible;
+    } else if (info.exists()) {
         QFile probe(path_);
         if (info.isDir()) {
             readable_ = false;
@@ -78,8 +100,17 @@ void SettingsStore::RebuildIndex() const
 
 QString SettingsStore::ActualKey(const QString& section, const QString& key) const
 {
-    if (!indexValid_) RebuildIndex();
-    return index_.value(IndexName(section, key));
+    const QString exact = section + u'/' + key;
+    if (settings_->contains(exact)) return exact;
+    const QString name = IndexName(section, key);
+    if (indexValid_) {
+        const auto it = index_.constFind(name);
+        if (it != index_.constEnd() && settings_->contains(*it)) return *it;
+    }
+    // Not known (yet): another store on the same file or a hand edit may
+    // have added it since the names were last listed.
+    RebuildIndex();
+    return index_.value(name);
 }
 
 QString SettingsStore::ReadSetting(const QString& section, const QString& key,
@@ -126,6 +157,11 @@ void SettingsStore::Flush()
 void SettingsStore::SetProblemReporter(std::function<void(const QString&)> reporter)
 {
     reporter_ = std::move(reporter);
+    if (!reporter_) return;
+    // Problems met before anyone could show them (the first start writes
+    // before the windows exist) are shown now.
+    const QStringList pending = std::exchange(pendingReports_, {});
+    for (const QString& message : pending) reporter_(message);
 }
 
 void SettingsStore::Report(const QString& message, bool& alreadyReported)
@@ -133,6 +169,7 @@ void SettingsStore::Report(const QString& message, bool& alreadyReported)
     if (alreadyReported || message.isEmpty()) return;
     alreadyReported = true;
     if (reporter_) reporter_(message);
+    else pendingReports_.append(message);
 }
 
 QString SettingsStore::WriteFailureReason() const
@@ -140,6 +177,8 @@ QString SettingsStore::WriteFailureReason() const
     const QFileInfo file(path_);
     const QFileInfo dir(file.absolutePath());
     if (!dir.exists()) return QStringLiteral("папку %1 не удалось создать").arg(dir.absoluteFilePath());
+    if (!dir.isDir())
+        return QStringLiteral("папку %1 не удалось создать: на её месте файл").arg(dir.absoluteFilePath());
     if (!dir.isWritable()) return QStringLiteral("нет прав на запись в папку %1").arg(dir.absoluteFilePath());
     if (file.exists() && !file.isWritable()) return QStringLiteral("нет прав на запись в файл");
     return QStringLiteral("ошибка записи на диск; возможно, диск заполнен");

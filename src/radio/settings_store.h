@@ -5,11 +5,13 @@
 // Section and key names are matched without regard to case. Every write goes
 // to disk at once (QSettings writes a temporary file and renames it, so a
 // crash leaves the old or the new file). A file that exists but cannot be read
-// puts the store in a safe mode: reads give the caller's defaults, writes are
-// kept in memory only, and the file on disk is never touched.
+// (or whose folder cannot be searched) puts the store in a safe mode: reads
+// give the caller's defaults, writes are kept in memory only, and the file on
+// disk is never touched.
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -46,6 +48,7 @@ public:
 
     // Called once per kind of problem (cannot read, cannot write) with a
     // message that names the file and the reason, ready to show the user.
+    // A problem met before the reporter is set is handed to it when it is set.
     void SetProblemReporter(std::function<void(const QString&)> reporter);
 
     // The problem found when the store was opened, if any (empty otherwise).
@@ -65,6 +68,7 @@ private:
     mutable bool indexValid_ = false;
     QHash<QString, QString> memoryOnly_;      // writes while the file is unreadable
     std::function<void(const QString&)> reporter_;
+    QStringList pendingReports_;              // found before a reporter was set
     bool readProblemReported_ = false;
     bool writeProblemReported_ = false;
 };

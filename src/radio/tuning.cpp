@@ -49,8 +49,10 @@ double ControlWordValue(const TunerState& s, std::int64_t position)
 QString ControlWordText(const TunerState& s, std::int64_t position)
 {
     // Keep the word within what a 32-bit word can hold before it becomes text.
+    // Saturate like every other rounding to 32 bits: -inf to the bottom, NaN to 0.
     double word = ControlWordValue(s, position);
-    if (!std::isfinite(word) || word > 2147483647.0) word = 2147483647.0;
+    if (std::isnan(word)) word = 0;
+    if (word > 2147483647.0) word = 2147483647.0;
     if (word < -2147483648.0) word = -2147483648.0;
     return PlainNumber(word);
 }
