@@ -1,7 +1,6 @@
 #include "port_factory.h"
 
 #include "ppdev_port.h"
-#include "sim_port.h"
 #include "trace_port.h"
 
 #include <QDir>
@@ -13,7 +12,7 @@ namespace {
 std::unique_ptr<ParallelPort> MakeSim(const PortFactoryHooks& hooks)
 {
     if (hooks.simPort) return hooks.simPort();
-    return std::make_unique<SimPort>();
+    return std::make_unique<VirtualReceiver>(hooks.simulator);
 }
 
 std::unique_ptr<PpdevSystem> MakeSystem(const PortFactoryHooks& hooks)
@@ -82,6 +81,7 @@ PortChoice Open(const QString& deviceText, const QString& tracePath, const PortF
         again.problems = choice.problems + again.problems;
         return again;
     }
+    if (auto* receiver = FindVirtualReceiver(*wrapped)) choice.problems << receiver->Problems();
     choice.port = std::move(wrapped);
     return choice;
 }

@@ -1,11 +1,12 @@
 #pragma once
 // Picks the port backend from the store's "Port" section.
 //   Device: "auto" (or absent) - the first /dev/parport* that opens, else sim
-//           "sim"              - the simulated receiver
+//           "sim"              - the virtual receiver (configured by hooks.simulator)
 //           "ppdev:/dev/parportN" (a bare /dev/parportN is taken as well)
 //   Trace:  a file path; empty or absent = no trace
 
 #include "port.h"
+#include "virtual_receiver.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,14 +27,17 @@ struct PortFactoryHooks {
     std::function<QStringList()> listDevices;
     // Makes the system-call layer for ppdev (default: the real one).
     std::function<std::unique_ptr<PpdevSystem>()> ppdevSystem;
-    // Makes the simulated port (default: SimPort).
+    // Makes the simulated port (default: a VirtualReceiver set up from `simulator`).
     std::function<std::unique_ptr<ParallelPort>()> simPort;
+    // The virtual receiver's settings; ReadVirtualReceiverConfig(store) gives the stored ones.
+    VirtualReceiverConfig simulator;
 };
 
 QStringList ListParportDevices();
 
 // Opens `device`. A device that cannot be opened falls back to the simulated
-// port with a message in `problems`. When `tracePath` is set, the result is
+// port with a message in `problems`; so do the virtual receiver's own
+// problems (stations it could not read). When `tracePath` is set, the result is
 // wrapped in a TracePort writing that file (a trace that cannot be created is
 // a problem too; the port then runs untraced).
 PortChoice OpenPort(const QString& device, const QString& tracePath, const PortFactoryHooks& hooks = {});

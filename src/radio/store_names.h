@@ -34,6 +34,11 @@ inline const QString kPort = QStringLiteral("Port");
 inline const QString kPortDevice = QStringLiteral("Device");
 inline const QString kPortTrace = QStringLiteral("Trace");
 
+// The simulated receiver behind the "sim" port.
+inline const QString kSimulator = QStringLiteral("Simulator");
+inline const QString kSimulatorIf = QStringLiteral("IF");
+inline const QString kSimulatorStations = QStringLiteral("Stations");
+
 // Key of memory channel or library slot k: "$1", "$2", ...
 inline QString ChannelKey(int k) { return QStringLiteral("$") + QString::number(k); }
 

@@ -1,0 +1,80 @@
+// telvaro-trace: decodes a parallel-port trace (our own VCD or a logic
+// analyzer export) into the synthesizer loads and status readings it shows.
+
+#include "radio/trace_report.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("telvaro-trace"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Prints the synthesizer loads, single writes and status readings of a parallel-port trace.\n"
+        "Takes Telvaro's own traces ([Port] Trace=...) and logic-analyzer VCD exports\n"
+        "with one wire per line, e.g. --enable=D0 --clock=D1 --data=D2 --band=D3."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption enable(QStringLiteral("enable"), QStringLiteral("Signal of the enable line (D0)."),
+                                    QStringLiteral("name"), QStringLiteral("enable"));
+    const QCommandLineOption clock(QStringLiteral("clock"), QStringLiteral("Signal of the clock line (D1)."),
+                                   QStringLiteral("name"), QStringLiteral("clock"));
+    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Signal of the data line (D2)."),
+                                  QStringLiteral("name"), QStringLiteral("data"));
+    const QCommandLineOption band(QStringLiteral("band"), QStringLiteral("Signal of the band line (D3)."),
+                                  QStringLiteral("name"), QStringLiteral("band"));
+    const QCommandLineOption status(QStringLiteral("status"),
+                                    QStringLiteral("Signal of the status register or carrier line "
+                                                   "(default: status_register, if present)."),
+                                    QStringLiteral("name"));
+    const QCommandLineOption intermediate(QStringLiteral("if"),
+                                          QStringLiteral("Intermediate frequency in kHz for the shown "
+                                                         "frequency (default 37490)."),
+                                          QStringLiteral("kHz"), QStringLiteral("37490"));
+    parser.addOptions({enable, clock, data, band, status, intermediate});
+    parser.addPositionalArgument(QStringLiteral("trace.vcd"), QStringLiteral("The VCD file to decode."));
+    parser.process(app);
+
+    QTextStream err(stderr);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 1) {
+        err << "telvaro-trace: give exactly one VCD file (see --help)\n";
+        return 2;
+    }
+
+    radio::TraceReportOptions options;
+    options.enable = parser.value(enable);
+    options.clock = parser.value(clock);
+    options.data = parser.value(data);
+    options.band = parser.value(band);
+    options.status = parser.value(status);
+    bool ok = false;
+    options.intermediateFreq = parser.value(intermediate).toDouble(&ok);
+    if (!ok) {
+        err << "telvaro-trace: --if wants a number of kHz, not \"" << parser.value(intermediate) << "\"\n";
+        return 2;
+    }
+
+    QFile file(files.front());
+    if (!file.open(QIODevice::ReadOnly)) {
+        err << "telvaro-trace: cannot open " << file.fileName() << ": " << file.errorString() << '\n';
+        return 1;
+    }
+
+    QTextStream out(stdout);
+    QString error;
+    const bool done = radio::ReportTrace(file, options, [&out](const QString& line) { out << line << '\n'; },
+                                         &error);
+    out.flush();
+    if (!done) {
+        err << "telvaro-trace: " << file.fileName() << ": " << error << '\n';
+        return 1;
+    }
+    return 0;
+}
