@@ -7,6 +7,7 @@
 #include "radio/port_factory.h"
 #include "radio/settings_store.h"
 #include "radio/store_names.h"
+#include "scan/scanner.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -37,6 +38,7 @@ int main(int argc, char* argv[])
     radio::Inpout io(std::move(choice.port));
 
     mainwin::Form1 form1(store, io, toolkit, activation);
+    scan::AttachScanner(form1);
     toolkit.AddShutdownHook([&store] { store.Flush(); });
     toolkit.AddShutdownHook([&io] { io.Port().Flush(); });
     form1.ShowPortLine(QStringLiteral("Порт: %1").arg(io.Port().Describe()));
