@@ -8,6 +8,7 @@
 #include "radio/port_factory.h"
 #include "radio/settings_store.h"
 #include "radio/store_names.h"
+#include "scan/scanner.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -39,6 +40,8 @@ int main(int argc, char* argv[])
 
     mainwin::Form1 form1(store, io, toolkit, activation);
     channels::AttachChannelRecall(form1);
+
+    scan::AttachScanner(form1);
     toolkit.AddShutdownHook([&store] { store.Flush(); });
     toolkit.AddShutdownHook([&io] { io.Port().Flush(); });
     form1.ShowPortLine(QStringLiteral("Порт: %1").arg(io.Port().Describe()));

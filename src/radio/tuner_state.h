@@ -31,10 +31,7 @@ struct TunerState {
     double WavLogEnabled = 0;
 
     // Fields serving a single subsystem.
-    std::int32_t ScanPosition = 0;              //!< range scan
-    std::array<int, 10> ScanList{};             //!< channel scan: chosen channel indices 0..9
-    int ScanListCount = 0;
-    int ScanListPos = 0;
+    // (The scans keep their own positions and lists: see scan/.)
     std::int32_t LastLoggedFreq = 0;            //!< station log
     bool PanelExpanded = false;
 };

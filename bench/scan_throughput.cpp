@@ -1,0 +1,139 @@
+// Range-scan throughput: how many ticks a second a 1 ms scan interval gives,
+// and how long a full sweep of the default band at 5 kHz takes (positions 0
+// to 34600, 34601 loads, nothing busy) against 34601 intervals.
+//
+//   scan_throughput            (offscreen unless QT_QPA_PLATFORM says otherwise)
+
+#include "mainwin/form1.h"
+#include "mainwin/toolkit.h"
+#include "radio/inpout.h"
+#include "radio/settings_store.h"
+#include "radio/sim_port.h"
+#include "radio/store_names.h"
+#include "scan/scanner.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kLoads = 34601;             // positions 0..34600 of 47000..220000 at 5 kHz
+constexpr double kIdealSeconds = kLoads * 0.001;
+
+void WriteStore(radio::SettingsStore& store)
+{
+    using namespace radio;
+    for (int k = 1; k <= 10; ++k) {
+        store.WriteSetting(kChannelsRx, ChannelKey(k), QString());
+        store.WriteSetting(kChannelsTx, ChannelKey(k), QString());
+        store.WriteSetting(kChannelsComment, ChannelKey(k), QString());
+    }
+    store.WriteSetting(kFlags, kNew, "1");
+    store.WriteSetting(kFlags, kBack, "47000");
+    store.WriteSetting(kFlags, kLock, "1");
+    store.WriteSetting(kFlags, kLog, "0");
+    store.WriteSetting(kFlags, kWavLog, "0");
+    store.WriteSetting(kSettings, kBottomBoundary, "47000");
+    store.WriteSetting(kSettings, kTopBoundary, "220000");
+    store.WriteSetting(kSettings, kIntermediateFreq, "37490");
+    store.WriteSetting(kSettings, kScanSpeed, "1");
+    store.WriteSetting(kSettings, kScanSpeedFromTo, "1");
+    store.WriteSetting(kSettings, kChannelScanSpeed, "1");
+    store.WriteSetting(kSettings, kDelay1, "0");
+    store.WriteSetting(kSettings, kDelay2, "0");
+}
+
+// The main window as the program builds it, on the simulated port.
+struct Rig {
+    QTemporaryDir dir;
+    radio::SettingsStore store{dir.filePath("Telvaro/Telvaro.ini")};
+    radio::Inpout io{std::make_unique<radio::SimPort>()};
+    mainwin::QtToolkit toolkit;
+    mainwin::ActivationTracker activation;
+    std::unique_ptr<mainwin::Form1> form;
+    scan::Scanner* scanner = nullptr;
+
+    explicit Rig(bool shown)
+    {
+        WriteStore(store);
+        form = std::make_unique<mainwin::Form1>(store, io, toolkit, activation);
+        scanner = scan::AttachScanner(*form);
+        form->Form_Load();
+        if (shown) form->show();
+        activation.NoteActive(form.get());
+        QApplication::processEvents();
+    }
+};
+
+struct Row {
+    const char* what;
+    long long ticks;
+    double seconds;
+};
+
+void Print(const Row& r)
+{
+    std::printf("%-44s %8lld %10.3f %10.1f %9.3f %8.2f\n", r.what, r.ticks, r.seconds, r.ticks / r.seconds,
+                r.seconds * kLoads / r.ticks, r.seconds * kLoads / r.ticks / kIdealSeconds);
+}
+
+// Ticks called back to back: the cost of a tick itself (a load of 74..98
+// port writes and 64 zero sleeps, plus the labels).
+Row DirectTicks()
+{
+    Rig rig(false);
+    rig.form->Command2->click();
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < kLoads; ++i) rig.scanner->Timer1_Timer();
+    const double s = clock.nsecsElapsed() / 1e9;
+    if (rig.form->Label1->text() != "220000") std::fprintf(stderr, "direct sweep ended at %s\n", qPrintable(rig.form->Label1->text()));
+    return {"tick handler called back to back", kLoads, s};
+}
+
+// The scan on Timer1 at 1 ms, from position 0 until the tick that loads the
+// upper edge.
+Row TimedSweep(bool shown)
+{
+    Rig rig(shown);
+    auto& f = *rig.form;
+    long long ticks = 0;
+    QEventLoop loop;
+    QObject::connect(f.Timer1, &QTimer::timeout, &loop, [&] {
+        ++ticks;   // runs after the scanner's own tick
+        if (f.Label1->text() == QLatin1String("220000")) loop.quit();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    f.Command2->click();
+    loop.exec();
+    const double s = clock.nsecsElapsed() / 1e9;
+    f.Command2->click();
+    return {shown ? "Timer1 at 1 ms, window shown" : "Timer1 at 1 ms, window hidden", ticks, s};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+
+    std::printf("Range scan, default band at 5 kHz: %d loads; ideal at 1 ms = %.3f s (platform %s)\n\n", kLoads,
+                kIdealSeconds, qPrintable(QApplication::platformName()));
+    std::printf("%-44s %8s %10s %10s %9s %8s\n", "run", "ticks", "seconds", "ticks/s", "sweep s", "x ideal");
+    Print(DirectTicks());
+    Print(TimedSweep(false));
+    Print(TimedSweep(true));
+    return 0;
+}

@@ -1,0 +1,137 @@
+#include "channel_scan.h"
+
+#include "scan_common.h"
+
+#include "mainwin/form1.h"
+#include "mainwin/toolkit.h"
+#include "radio/leading_number.h"
+#include "radio/settings_store.h"
+#include "radio/store_names.h"
+#include "radio/tuning.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTimer>
+
+namespace scan {
+
+bool ChannelScan::Running() const { return form_.Timer3->isActive(); }
+
+void ChannelScan::ModeClick()
+{
+    auto& f = form_;
+    f.Timer1->stop();
+    f.Timer2->stop();
+    if (f.Check3->isChecked()) {
+        SetEnabled({f.Command14, f.Option2, f.Option1, f.Option3, f.Check1, f.Command2, f.Check4}, false);
+        f.Command4->setEnabled(true);
+        for (int i = 0; i < 10; ++i) f.Check2(i)->show();
+        for (int k = 1; k <= 10; ++k) f.ChannelButton(k)->hide();
+        return;
+    }
+    f.Command14->setEnabled(true);
+    DisableEmptyChannelButtons(f);
+    f.Timer3->stop();
+    SetEnabled({f.Option2, f.Option1, f.Option3, f.Check4, f.Check1, f.Command2}, true);
+    f.Command4->setEnabled(false);
+    for (int i = 0; i < 10; ++i) f.Check2(i)->hide();
+    for (int k = 1; k <= 10; ++k) f.ChannelButton(k)->show();
+}
+
+void ChannelScan::ClearList()
+{
+    scanList_.fill(0);
+    scanListCount_ = 0;
+}
+
+void ChannelScan::BuildList()
+{
+    // From the store, so a channel emptied meanwhile is left out.
+    scanListCount_ = 0;
+    for (int k = 1; k <= 10; ++k) {
+        const std::int32_t rx = radio::RoundToInt32(
+            radio::LeadingNumber(form_.Store().ReadSetting(radio::kChannelsRx, radio::ChannelKey(k))));
+        if (rx != 0 && form_.Check2(k - 1)->isChecked()) scanList_[static_cast<std::size_t>(scanListCount_++)] = rx;
+    }
+}
+
+std::int32_t ChannelScan::PositionOfEntry(int index) const
+{
+    // A channel stored outside the present band has no slider position of
+    // its own; it is loaded at the nearest band edge.
+    return radio::ClampPosition(radio::PositionOf(form_.State(), scanList_[static_cast<std::size_t>(index)]),
+                                form_.Slider1->maximum());
+}
+
+void ChannelScan::Command4_Click()
+{
+    auto& f = form_;
+    auto& s = f.State();
+    s.CurrentChannel = 0;
+    // The scan runs on the 5 kHz grid. Selecting Option2 runs its handler
+    // when another step was in force (back to the lower edge, boxes emptied).
+    f.Label3->setText(QStringLiteral("5"));
+    f.Option2->setChecked(true);
+    f.Option1->setChecked(false);
+    f.Option3->setChecked(false);
+    s.BaseStep = 5;
+    s.StepFactor = 1;
+    scanListCount_ = 0;
+    if (f.Command4->text() == kStopCaption) Stop();
+    else Start();
+}
+
+void ChannelScan::Start()
+{
+    auto& f = form_;
+    if (!f.Check3->isChecked()) return;
+    BuildList();
+    if (scanListCount_ == 0) {
+        f.Kit().Error(&f, kNoChannelChosen);
+        return;
+    }
+    // The position in the list is kept: a restart with the same choice goes
+    // on after the channel loaded last. Nothing is loaded here.
+    f.Timer3->start();
+    SetEnabled({f.Slider1, f.Check3, f.Command15, f.Command16, f.Command17}, false);
+    f.Label9->setText(kScanningComment);
+    f.Command4->setText(kStopCaption);
+}
+
+void ChannelScan::Stop()
+{
+    auto& f = form_;
+    scanList_.fill(0);
+    f.Timer3->stop();
+    SetEnabled({f.Slider1, f.Command15, f.Command16, f.Command17, f.Check3}, true);
+    f.Label9->clear();
+    f.Command4->setText(kChannelScanCaption);
+}
+
+void ChannelScan::ToggleClick(int /*index*/)
+{
+    ClearList();
+    scanListPos_ = 0;
+    if (!Running()) return;
+    BuildList();
+    // A changed choice restarts the cycle at once from its first channel.
+    if (scanListCount_ > 0) form_.sent2(PositionOfEntry(0));
+}
+
+void ChannelScan::Tick()
+{
+    auto& f = form_;
+    if (f.State().Busy) return;   // hold on the channel loaded last
+    if (scanListPos_ >= scanListCount_) scanListPos_ = 0;
+    // Every toggle cleared during the scan: nothing to load until one is
+    // chosen again; the synthesizer stays where it is.
+    if (scanListCount_ == 0) return;
+    f.Slider1->setValue(PositionOfEntry(scanListPos_));
+    f.LoadPresentPosition();
+    ++scanListPos_;
+}
+
+} // namespace scan

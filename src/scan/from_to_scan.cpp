@@ -1,0 +1,135 @@
+#include "from_to_scan.h"
+
+#include "scan_common.h"
+
+#include "mainwin/form1.h"
+#include "mainwin/toolkit.h"
+#include "radio/leading_number.h"
+#include "radio/settings_store.h"
+#include "radio/store_names.h"
+#include "radio/tuning.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTimer>
+
+namespace scan {
+
+using radio::LeadingNumber;
+
+bool FromToScan::Running() const { return form_.Timer2->isActive(); }
+
+double FromToScan::FromFrequency() const { return LeadingNumber(form_.Text2->text()); }
+double FromToScan::ToFrequency() const { return LeadingNumber(form_.Text6->text()); }
+
+bool FromToScan::OutsideBand(double frequency) const
+{
+    const auto& s = form_.State();
+    return frequency < s.LowerBound || frequency > s.UpperBound;
+}
+
+void FromToScan::ModeClick()
+{
+    auto& f = form_;
+    if (f.Check1->isChecked()) {
+        SetEnabled({f.Option1, f.Option2, f.Option3, f.Check4, f.Check3}, false);
+        SetChannelButtonsEnabled(f, false);
+        return;
+    }
+    // Channels may have been edited meanwhile: take them from the store.
+    for (int k = 1; k <= 10; ++k)
+        f.State().ChanRx[static_cast<std::size_t>(k - 1)] = radio::RoundToInt32(
+            LeadingNumber(f.Store().ReadSetting(radio::kChannelsRx, radio::ChannelKey(k))));
+    SetEnabled({f.Option1, f.Option2, f.Option3, f.Check4, f.Check3}, true);
+    SetChannelButtonsEnabled(f, true);
+    DisableEmptyChannelButtons(f);
+}
+
+void FromToScan::Click()
+{
+    if (Running()) Stop();
+    else CheckFillAndStart();
+}
+
+void FromToScan::Stop()
+{
+    auto& f = form_;
+    f.Timer2->stop();
+    f.Label9->clear();
+    f.Command2->setText(kScanCaption);
+    // The step options, TX, channel mode and channel buttons stay locked:
+    // the from-to mode is still on.
+    SetEnabled({f.Check1, f.Text6, f.Command15, f.Command16, f.Command17, f.Command14, f.Text2}, true);
+}
+
+void FromToScan::CheckFillAndStart()
+{
+    auto& f = form_;
+    auto& s = f.State();
+    if (!f.Text2->text().isEmpty() && OutsideBand(FromFrequency())) {
+        f.Kit().Error(&f, kLowerLimitFormat);
+        return;
+    }
+    if (!f.Text6->text().isEmpty() && OutsideBand(ToFrequency())) {
+        f.Kit().Error(&f, kUpperLimitFormat);
+        return;
+    }
+    // An empty box takes the frequency the receiver is tuned to, so the
+    // limits can be set by tuning and clicking.
+    const QString tuned = QString::number(radio::ShownFrequency(s, f.Slider1->value()));
+    if (f.Text2->text().isEmpty()) {
+        f.Text2->setText(tuned);
+        return;
+    }
+    if (f.Text6->text().isEmpty()) {
+        f.Text6->setText(tuned);
+        if (f.Text6->text() == f.Text2->text()) {
+            f.Kit().Error(&f, kLimitsCoincide);
+            f.Text6->clear();
+        } else if (ToFrequency() < FromFrequency()) {
+            f.Kit().Error(&f, kLowerAboveUpper);
+            f.Text6->clear();
+        }
+        return;
+    }
+    // Both limits lie in the band, so their positions lie in the slider's range.
+    f.Slider1->setValue(radio::PositionOf(s, FromFrequency()));
+    if (ToFrequency() < FromFrequency()) {
+        f.Kit().Error(&f, kLowerAboveUpper);
+        f.Text6->clear();
+        return;
+    }
+    Start();
+}
+
+void FromToScan::Start()
+{
+    auto& f = form_;
+    f.Timer2->start();
+    f.Label9->setText(kScanningComment);
+    SetEnabled({f.Option1, f.Option2, f.Option3, f.Slider1, f.Check4, f.Check1, f.Text6, f.Text2, f.Command17,
+                f.Command15, f.Command16, f.Check3, f.Command14},
+               false);
+    f.Command2->setText(kStopCaption);
+}
+
+void FromToScan::Tick()
+{
+    auto& f = form_;
+    auto& s = f.State();
+    ShowScanningComment(f);
+    if (s.Busy) return;   // hold: the display keeps the frequency loaded last
+
+    f.LoadPresentPosition();
+    // The slider moves on ahead of the display: after a tick it stands on
+    // the position the next tick loads.
+    const std::int32_t position = f.Slider1->value();
+    if (position >= radio::PositionOf(s, ToFrequency())) f.Slider1->setValue(radio::PositionOf(s, FromFrequency()));
+    else f.Slider1->setValue(position + 1);
+}
+
+} // namespace scan

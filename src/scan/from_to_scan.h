@@ -1,0 +1,42 @@
+#pragma once
+// The from-to scan: upwards between the two limits typed into Text2 ("от")
+// and Text6 ("до"), one slider position per tick of Timer2, holding while
+// Busy. A mode of the main window switched by Check1; in that mode Command2
+// fills, checks and starts or stops this scan. The limits live only in the
+// two boxes.
+
+#include <QString>
+#include <cstdint>
+
+namespace mainwin {
+class Form1;
+}
+
+namespace scan {
+
+inline const QString kLowerLimitFormat = QStringLiteral("Нижняя граница не соответствует формату!");
+inline const QString kUpperLimitFormat = QStringLiteral("Верхняя граница не соответствует формату!");
+inline const QString kLimitsCoincide = QStringLiteral("Нижняя и верхняя граници совпадают!");
+inline const QString kLowerAboveUpper = QStringLiteral("Нижняя граница больше верхней!");
+
+class FromToScan {
+public:
+    explicit FromToScan(mainwin::Form1& form) : form_(form) {}
+
+    bool Running() const;
+    void ModeClick();   // Check1 changed
+    void Click();       // Command2 while the mode is on, after the shared first steps
+    void Tick();        // Timer2
+
+private:
+    void Stop();
+    void CheckFillAndStart();
+    void Start();
+    bool OutsideBand(double frequency) const;
+    double FromFrequency() const;
+    double ToFrequency() const;
+
+    mainwin::Form1& form_;
+};
+
+} // namespace scan

@@ -1,0 +1,63 @@
+#include "range_scan.h"
+
+#include "scan_common.h"
+
+#include "mainwin/form1.h"
+#include "mainwin/toolkit.h"
+#include "radio/tuning.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTimer>
+
+namespace scan {
+
+bool RangeScan::Running() const { return form_.Timer1->isActive(); }
+
+void RangeScan::Start()
+{
+    auto& f = form_;
+    // Nothing is loaded here: the first tick loads the position the slider
+    // already stands on.
+    scanPosition_ = f.Slider1->value();
+    f.Timer1->start();
+    f.Label9->setText(kScanningComment);
+    SetEnabled({f.Option1, f.Option2, f.Option3, f.Check1, f.Check4, f.Check3, f.Slider1, f.Command17,
+                f.Command15, f.Command16, f.Command14},
+               false);
+    f.Command2->setText(kStopCaption);
+}
+
+void RangeScan::Stop()
+{
+    auto& f = form_;
+    // The synthesizer keeps the frequency loaded last.
+    f.Timer1->stop();
+    f.Label9->clear();
+    f.Command2->setText(kScanCaption);
+    SetEnabled({f.Option1, f.Option2, f.Option3, f.Check1, f.Check4, f.Text6, f.Text2, f.Command15, f.Command17,
+                f.Command16, f.Check3, f.Command14},
+               true);
+}
+
+void RangeScan::Tick()
+{
+    auto& f = form_;
+    auto& s = f.State();
+    ShowScanningComment(f);
+    if (s.Busy) return;   // hold on the frequency loaded last
+
+    f.Slider1->setValue(scanPosition_);
+    ++scanPosition_;
+    if (radio::ShownFrequency(s, scanPosition_) > s.UpperBound) scanPosition_ = 0;
+    f.LoadPresentPosition();
+    // At the very top the slider goes back to 0 while the display still
+    // reads the upper edge; the next tick loads the lower edge.
+    if (radio::ShownFrequency(s, f.Slider1->value()) == s.UpperBound) f.Slider1->setValue(0);
+}
+
+} // namespace scan

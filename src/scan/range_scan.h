@@ -1,0 +1,30 @@
+#pragma once
+// The range scan: upwards through the whole band, one slider position per
+// tick of Timer1, back to the lower edge after the top, holding while Busy.
+
+#include <cstdint>
+
+namespace mainwin {
+class Form1;
+}
+
+namespace scan {
+
+class RangeScan {
+public:
+    explicit RangeScan(mainwin::Form1& form) : form_(form) {}
+
+    bool Running() const;
+    void Start();
+    void Stop();
+    void Tick();   // Timer1
+
+    // The position the next tick loads.
+    std::int32_t ScanPosition() const { return scanPosition_; }
+
+private:
+    mainwin::Form1& form_;
+    std::int32_t scanPosition_ = 0;
+};
+
+} // namespace scan

@@ -1,0 +1,37 @@
+#include "scan_common.h"
+
+#include "mainwin/form1.h"
+#include "mainwin/toolkit.h"
+#include "radio/leading_number.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+
+namespace scan {
+
+void SetEnabled(std::initializer_list<QWidget*> controls, bool enabled)
+{
+    for (QWidget* control : controls) control->setEnabled(enabled);
+}
+
+void SetChannelButtonsEnabled(mainwin::Form1& form, bool enabled)
+{
+    for (int k = 1; k <= 10; ++k) form.ChannelButton(k)->setEnabled(enabled);
+}
+
+void DisableEmptyChannelButtons(mainwin::Form1& form)
+{
+    for (int k = 1; k <= 10; ++k)
+        if (form.State().ChanRx[static_cast<std::size_t>(k - 1)] == 0) form.ChannelButton(k)->setEnabled(false);
+}
+
+void ShowScanningComment(mainwin::Form1& form)
+{
+    const double shown = radio::LeadingNumber(form.Label1->text());
+    const auto& rx = form.State().ChanRx;
+    if (std::any_of(rx.begin(), rx.end(), [shown](std::int32_t f) { return f != shown; }))
+        form.Label9->setText(kScanningComment);
+}
+
+} // namespace scan

@@ -1,0 +1,31 @@
+#pragma once
+// Pieces the three scans share.
+
+#include <QString>
+#include <initializer_list>
+
+class QWidget;
+
+namespace mainwin {
+class Form1;
+}
+
+namespace scan {
+
+inline const QString kScanCaption = QStringLiteral("Scan");
+inline const QString kStopCaption = QStringLiteral("Stop");
+inline const QString kScanningComment = QStringLiteral("Scanning...");
+
+void SetEnabled(std::initializer_list<QWidget*> controls, bool enabled);
+
+// The ten memory-channel buttons.
+void SetChannelButtonsEnabled(mainwin::Form1& form, bool enabled);
+// Disables the buttons of channels with no receive frequency (ChanRx 0).
+void DisableEmptyChannelButtons(mainwin::Form1& form);
+
+// The comment line of a running range or from-to scan: "Scanning..." unless
+// every memory channel's receive frequency equals the shown frequency. It
+// overwrites a channel comment the indicator may have put there.
+void ShowScanningComment(mainwin::Form1& form);
+
+} // namespace scan

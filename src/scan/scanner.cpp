@@ -1,0 +1,49 @@
+#include "scanner.h"
+
+#include "scan_common.h"
+
+#include "mainwin/form1.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+
+namespace scan {
+
+Scanner::Scanner(mainwin::Form1& form)
+    : QObject(&form), form_(form), range_(form), fromTo_(form), channel_(form)
+{
+}
+
+void Scanner::Command2_Click()
+{
+    auto& f = form_;
+    // Steps shared by both scans, also by a click that only stops one.
+    if (f.Command2->text() == kStopCaption) f.Slider1->setEnabled(true);
+    f.State().CurrentChannel = 0;   // transmit then takes the slider's frequency
+    if (f.Check1->isChecked()) {
+        fromTo_.Click();
+        return;
+    }
+    if (range_.Running()) range_.Stop();
+    else range_.Start();
+}
+
+Scanner* AttachScanner(mainwin::Form1& form)
+{
+    auto* scanner = new Scanner(form);
+    QObject::connect(form.Command2, &QPushButton::clicked, scanner, &Scanner::Command2_Click);
+    // Check boxes run their handler whenever the value changes, also from code.
+    QObject::connect(form.Check1, &QCheckBox::toggled, scanner, &Scanner::Check1_Click);
+    QObject::connect(form.Check3, &QCheckBox::toggled, scanner, &Scanner::Check3_Click);
+    QObject::connect(form.Command4, &QPushButton::clicked, scanner, &Scanner::Command4_Click);
+    for (int i = 0; i < 10; ++i)
+        QObject::connect(form.Check2(i), &QPushButton::toggled, scanner, [scanner, i] { scanner->Check2_Click(i); });
+    QObject::connect(form.Timer1, &QTimer::timeout, scanner, &Scanner::Timer1_Timer);
+    QObject::connect(form.Timer2, &QTimer::timeout, scanner, &Scanner::Timer2_Timer);
+    QObject::connect(form.Timer3, &QTimer::timeout, scanner, &Scanner::Timer3_Timer);
+    return scanner;
+}
+
+} // namespace scan

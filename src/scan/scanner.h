@@ -1,0 +1,50 @@
+#pragma once
+// The scanner attached to the main window: the scan button Command2 (range
+// scan, or the from-to scan while Check1 is on), the channel-scan mode
+// (Check3, the toggles Check2(0..9), Command4) and the ticks of Timer1,
+// Timer2 and Timer3. The scans lock one another, transmit and the modes out
+// through the enabled states of the window's controls.
+
+#include "channel_scan.h"
+#include "from_to_scan.h"
+#include "range_scan.h"
+
+#include <QObject>
+
+namespace mainwin {
+class Form1;
+}
+
+namespace scan {
+
+class Scanner : public QObject {
+    Q_OBJECT
+public:
+    explicit Scanner(mainwin::Form1& form);
+
+    // Handlers.
+    void Command2_Click();
+    void Check1_Click() { fromTo_.ModeClick(); }
+    void Check3_Click() { channel_.ModeClick(); }
+    void Command4_Click() { channel_.Command4_Click(); }
+    void Check2_Click(int index) { channel_.ToggleClick(index); }
+    void Timer1_Timer() { range_.Tick(); }
+    void Timer2_Timer() { fromTo_.Tick(); }
+    void Timer3_Timer() { channel_.Tick(); }
+
+    RangeScan& Range() { return range_; }
+    FromToScan& FromTo() { return fromTo_; }
+    ChannelScan& Channel() { return channel_; }
+
+private:
+    mainwin::Form1& form_;
+    RangeScan range_;
+    FromToScan fromTo_;
+    ChannelScan channel_;
+};
+
+// Connects the scanner to the window's controls and timers. The scanner is
+// a child of the window and lives as long as it.
+Scanner* AttachScanner(mainwin::Form1& form);
+
+} // namespace scan
