@@ -7,6 +7,7 @@
 #include "radio/port_factory.h"
 #include "radio/settings_store.h"
 #include "radio/store_names.h"
+#include "settings/attach.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -40,6 +41,7 @@ int main(int argc, char* argv[])
     toolkit.AddShutdownHook([&store] { store.Flush(); });
     toolkit.AddShutdownHook([&io] { io.Port().Flush(); });
     form1.ShowPortLine(QStringLiteral("Порт: %1").arg(io.Port().Describe()));
+    settings::AttachSettingsDialog(form1);
 
     if (!form1.Form_Load()) return 0;
     form1.show();
