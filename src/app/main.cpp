@@ -10,6 +10,8 @@
 #include "radio/store_names.h"
 #include "scan/scanner.h"
 
+#include "settings/attach.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -45,6 +47,7 @@ int main(int argc, char* argv[])
     toolkit.AddShutdownHook([&store] { store.Flush(); });
     toolkit.AddShutdownHook([&io] { io.Port().Flush(); });
     form1.ShowPortLine(QStringLiteral("Порт: %1").arg(io.Port().Describe()));
+    settings::AttachSettingsDialog(form1);
 
     if (!form1.Form_Load()) return 0;
     form1.show();

@@ -1,0 +1,127 @@
+#include "form5.h"
+
+#include "audio_group.h"
+#include "port_group.h"
+
+#include "mainwin/form1.h"
+#include "mainwin/toolkit.h"
+#include "radio/leading_number.h"
+#include "radio/settings_store.h"
+#include "radio/store_names.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLineEdit>
+
+namespace settings {
+
+using namespace radio;
+
+Form5::Form5(mainwin::Form1& main, PortFactoryHooks portHooks)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), main_(main)
+{
+    setObjectName(QStringLiteral("Form5"));
+    // No system menu and no close box: the two buttons are the ways out.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    BuildControls(portHooks);
+    main.Activation().Register(this, [this] { Form_Activate(); });
+}
+
+Form5::~Form5() = default;
+
+QLineEdit* Form5::Text(int n) const
+{
+    QLineEdit* const fields[] = {Text1, Text2, Text3, Text4, Text5, Text6, Text7, Text8, Text9, Text10};
+    return fields[n - 1];
+}
+
+FieldTexts Form5::Fields() const
+{
+    FieldTexts f;
+    f.Text1 = Text1->text();
+    f.Text2 = Text2->text();
+    f.Text3 = Text3->text();
+    f.Text4 = Text4->text();
+    f.Text5 = Text5->text();
+    f.Text6 = Text6->text();
+    f.Text7 = Text7->text();
+    f.Text8 = Text8->text();
+    f.Text9 = Text9->text();
+    f.Text10 = Text10->text();
+    f.Check1 = Check1->isChecked();
+    f.Check2 = Check2->isChecked();
+    return f;
+}
+
+void Form5::Form_Activate()
+{
+    SettingsStore& store = main_.Store();
+    copy_ = ReadStoredCopy(store);
+
+    const QString zero = QStringLiteral("0");
+    ShowStoredText(Text1, store.ReadSetting(kSettings, kBottomBoundary, zero));
+    ShowStoredText(Text2, store.ReadSetting(kSettings, kTopBoundary, zero));
+    ShowStoredText(Text3, store.ReadSetting(kSettings, kIntermediateFreq, zero));
+    ShowStoredText(Text4, store.ReadSetting(kSettings, kTxOffset, zero));
+    ShowStoredText(Text6, store.ReadSetting(kSettings, kScanSpeedFromTo, zero));
+    ShowStoredText(Text7, store.ReadSetting(kSettings, kChannelScanSpeed, zero));
+    ShowStoredText(Text8, store.ReadSetting(kSettings, kDelay1, zero));
+    ShowStoredText(Text9, store.ReadSetting(kSettings, kDelay2, zero));
+    ShowStoredText(Text5, store.ReadSetting(kSettings, kScanSpeed, zero));
+    ShowStoredText(Text10, store.ReadSetting(kSettings, kFreq, zero));
+
+    // Both ways: a box ticked on an earlier visit that was left without
+    // saving must not stay ticked against the store (the next save would
+    // switch the log on unasked).
+    Check1->setChecked(LeadingNumber(store.ReadSetting(kFlags, kLog, zero)) == 1);
+    Check2->setChecked(LeadingNumber(store.ReadSetting(kFlags, kWavLog, zero)) == 1);
+
+    Port->Fill();
+    Audio->Fill();
+}
+
+void Form5::BackToMainWindow()
+{
+    hide();
+    main_.show();
+}
+
+void Form5::Command2_Click()
+{
+    BackToMainWindow();
+}
+
+void Form5::Command1_Click()
+{
+    const FieldTexts fields = Fields();
+    if (Unchanged(fields, copy_)) {
+        if (!Port->Apply(this)) return;
+        Audio->Save();
+        BackToMainWindow();
+        return;
+    }
+
+    if (const auto problem = FirstInvalidField(fields)) {
+        main_.Kit().Error(this, problem->message);
+        Text(problem->field)->setFocus();
+        return;
+    }
+    if (!Port->Apply(this)) return;
+
+    SettingsStore& store = main_.Store();
+    for (const StoreWrite& w : SettingsWrites(fields)) store.WriteSetting(w.section, w.key, w.text);
+    Audio->Save();
+    BackToMainWindow();
+    // The main window's activation comes after this handler and restarts
+    // its tuning at the new lower edge.
+    store.WriteSetting(kFlags, kLock, QStringLiteral("0"));
+}
+
+void Form5::closeEvent(QCloseEvent* event)
+{
+    // A window manager offers a close on every window: take it as "Выход".
+    event->ignore();
+    Command2_Click();
+}
+
+} // namespace settings

@@ -1,0 +1,158 @@
+// The settings dialog's controls: places and sizes in form units, captions.
+
+#include "form5.h"
+
+#include "audio_group.h"
+#include "port_group.h"
+
+#include "mainwin/form1.h"
+#include "mainwin/toolkit.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace settings {
+
+using mainwin::PlaceFU;
+
+namespace {
+
+const char* const kLengthLimit = "lengthLimit";
+
+QGroupBox* Frame(QWidget* parent, const char* name, const QString& title, int left, int top, int width, int height)
+{
+    auto* frame = new QGroupBox(title, parent);
+    frame->setObjectName(QString::fromLatin1(name));
+    PlaceFU(frame, left, top, width, height);
+    return frame;
+}
+
+QLabel* Caption(QWidget* parent, int& number, const QString& text, int left, int top, int width, int height = 300)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("Label%1").arg(++number));
+    label->setTextFormat(Qt::PlainText);   // keeps the leading blanks that line the captions up
+    label->setText(text);
+    PlaceFU(label, left, top, width, height);
+    return label;
+}
+
+QLineEdit* Field(QWidget* parent, const char* name, int left, int top, int limit = 0)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    if (limit > 0) {
+        edit->setMaxLength(limit);
+        edit->setProperty(kLengthLimit, limit);
+        // Once the user edits a longer stored text, it may only get shorter.
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, limit](const QString& text) {
+            edit->setMaxLength(std::max<int>(limit, static_cast<int>(text.size())));
+        });
+    }
+    PlaceFU(edit, left, top, 1170, 330);
+    return edit;
+}
+
+// A check box drawn too small for its own caption; the label beside it
+// speaks for it and toggles it when clicked.
+QCheckBox* SmallCheck(QWidget* parent, const char* name, int& number, const QString& meaning, int top)
+{
+    auto* box = new QCheckBox(QString::fromLatin1(name), parent);
+    box->setObjectName(QString::fromLatin1(name));
+    PlaceFU(box, 180, top + 30, 240, 240);
+    auto* label = new mainwin::ClickLabel(parent);
+    label->setObjectName(QStringLiteral("Label%1").arg(++number));
+    label->setText(meaning);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    PlaceFU(label, 480, top + 15, 4440, 480);
+    QObject::connect(label, &mainwin::ClickLabel::clicked, box, [box] { box->toggle(); });
+    return box;
+}
+
+} // namespace
+
+void Form5::ShowStoredText(QLineEdit* edit, const QString& text)
+{
+    // The limit is on typing: a longer stored text is shown whole, and saved
+    // back whole unless the user edits it.
+    const int limit = edit->property(kLengthLimit).toInt();
+    if (limit > 0) edit->setMaxLength(std::max<int>(limit, static_cast<int>(text.size())));
+    edit->setText(text);
+}
+
+void Form5::BuildControls(const radio::PortFactoryHooks& portHooks)
+{
+    setWindowTitle(QStringLiteral("Настройки"));
+    QFont base(QStringLiteral("DejaVu Sans"));
+    base.setPointSizeF(8);
+    setFont(base);
+    mainwin::SetOuterSizeFU(this, kForm5WidthFU, kForm5HeightFU);
+
+    int labels = 0;
+    FrameSettings = Frame(this, "FrameSettings", QStringLiteral("Настройки:"), 120, 60, 10845, 5130);
+
+    FrameMain = Frame(FrameSettings, "FrameMain", QStringLiteral("Основные настройки"), 120, 300, 5460, 2280);
+    Caption(FrameMain, labels, QStringLiteral("Нижняя граница диапазона:"), 120, 390, 3960);
+    Text1 = Field(FrameMain, "Text1", 4140, 375, 6);
+    Caption(FrameMain, labels, QString(33, u' ') + QStringLiteral("Верхняя:"), 120, 870, 3960);
+    Text2 = Field(FrameMain, "Text2", 4140, 855, 6);
+    Caption(FrameMain, labels, QStringLiteral("   Промежуточная частота (Кгц):"), 120, 1350, 3960);
+    Text3 = Field(FrameMain, "Text3", 4140, 1335, 7);
+    Caption(FrameMain, labels, QStringLiteral("  Разница част. приёма от передачи (Кгц):"), 120, 1830, 3960);
+    Text4 = Field(FrameMain, "Text4", 4140, 1815, 7);
+
+    FrameScan = Frame(FrameSettings, "FrameScan", QStringLiteral("Сканирование:"), 5700, 300, 5025, 2280);
+    Caption(FrameScan, labels, QStringLiteral("Скорость... в миллисекундах"), 120, 300, 4700);
+    Caption(FrameScan, labels, QStringLiteral(" общего сканирования:"), 120, 720, 3390);
+    Text5 = Field(FrameScan, "Text5", 3600, 705);
+    Caption(FrameScan, labels, QStringLiteral(" сканирования \"от\" и \"до\":"), 120, 1200, 3390);
+    Text6 = Field(FrameScan, "Text6", 3600, 1185);
+    Caption(FrameScan, labels, QStringLiteral("сканирования по канналам:"), 120, 1680, 3390);
+    Text7 = Field(FrameScan, "Text7", 3600, 1665);
+
+    FrameSignal = Frame(FrameSettings, "FrameSignal", QStringLiteral("Засылаемый сигнал:"), 120, 2700, 5460, 2280);
+    Caption(FrameSignal, labels, QStringLiteral("В миллисекундах: "), 120, 300, 3000);
+    Caption(FrameSignal, labels, QStringLiteral("     Задержка 1:"), 120, 720, 2400);
+    Text8 = Field(FrameSignal, "Text8", 2580, 705);
+    Caption(FrameSignal, labels, QStringLiteral("     Задержка 2:"), 120, 1200, 2400);
+    Text9 = Field(FrameSignal, "Text9", 2580, 1185);
+    WarningLabel = Caption(FrameSignal, labels,
+                           QStringLiteral("Внимание! При больших значениях задержки программа может зависнуть."),
+                           120, 1620, 5220, 540);
+    WarningLabel->setWordWrap(true);
+
+    FrameLog = Frame(FrameSettings, "FrameLog", QStringLiteral("Журнал:"), 5700, 2700, 5025, 2280);
+    Check1 = SmallCheck(FrameLog, "Check1", labels,
+                        QStringLiteral("Вести автоматический журнал принимаемых станций"), 390);
+    Check2 = SmallCheck(FrameLog, "Check2", labels, QStringLiteral("Вести аудио журнал"), 1020);
+
+    // Carries the stored "Freq" through a save; never shown.
+    FrameScreen = Frame(FrameSettings, "FrameScreen", QStringLiteral("Настройки экрана:"), 120, 2700, 5460, 900);
+    Caption(FrameScreen, labels, QStringLiteral("Коррекция выводимой частоты"), 120, 300, 3000)->hide();
+    Text10 = Field(FrameScreen, "Text10", 3240, 285);
+    Text10->hide();
+    FrameScreen->hide();
+
+    Port = new PortGroup(main_, portHooks, this);
+    PlaceFU(Port, 120, 5280, 10845, 1980);
+    Audio = new AudioGroup(main_.Store(), this);
+    PlaceFU(Audio, 120, 7350, 10845, 750);
+
+    Command1 = new QPushButton(QStringLiteral("Сохранить и выйти"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    PlaceFU(Command1, 5460, 8280, 2760, 450);
+    Command2 = new QPushButton(QStringLiteral("Выход"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    PlaceFU(Command2, 8340, 8280, 2625, 450);
+
+    connect(Command1, &QPushButton::clicked, this, &Form5::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Form5::Command2_Click);
+}
+
+} // namespace settings

@@ -1,0 +1,164 @@
+#include "port_group.h"
+
+#include "port_switch.h"
+
+#include "mainwin/form1.h"
+#include "mainwin/toolkit.h"
+#include "radio/inpout.h"
+#include "radio/settings_store.h"
+#include "radio/store_names.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace settings {
+
+using mainwin::PlaceFU;
+
+namespace {
+
+QLabel* Caption(QWidget* parent, const char* name, const QString& text, int left, int top, int width)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    PlaceFU(label, left, top, width, 300);
+    return label;
+}
+
+} // namespace
+
+PortGroup::PortGroup(mainwin::Form1& main, radio::PortFactoryHooks hooks, QWidget* parent)
+    : QGroupBox(QStringLiteral("Порт"), parent), main_(main), hooks_(std::move(hooks))
+{
+    setObjectName(QStringLiteral("FramePort"));
+    InUse = Caption(this, "PortInUse", QString(), 120, 300, 10560);
+
+    Caption(this, "PortDeviceLabel", QStringLiteral("Устройство:"), 120, 690, 1800);
+    Device = new QComboBox(this);
+    Device->setObjectName(QStringLiteral("PortDevice"));
+    PlaceFU(Device, 1980, 645, 3000, 360);
+    TxNote = Caption(this, "PortTxNote", QStringLiteral("Во время передачи порт сменить нельзя."), 5160, 690, 5520);
+    TxNote->setStyleSheet(QStringLiteral("color: rgb(192,0,0);"));
+    TxNote->hide();
+
+    Caption(this, "PortTraceLabel", QStringLiteral("Файл трассировки:"), 120, 1110, 1800);
+    Trace = new QLineEdit(this);
+    Trace->setObjectName(QStringLiteral("PortTrace"));
+    Trace->setPlaceholderText(QStringLiteral("пусто: без трассировки"));
+    PlaceFU(Trace, 1980, 1080, 7980, 330);
+    TraceBrowse = new QPushButton(QStringLiteral("..."), this);
+    TraceBrowse->setObjectName(QStringLiteral("PortTraceBrowse"));
+    PlaceFU(TraceBrowse, 10020, 1065, 660, 360);
+
+    StationsLabel = Caption(this, "PortStationsLabel", QStringLiteral("Станции (sim):"), 120, 1530, 1800);
+    Stations = new QLineEdit(this);
+    Stations->setObjectName(QStringLiteral("PortStations"));
+    PlaceFU(Stations, 1980, 1500, 8700, 330);
+
+    connect(Device, &QComboBox::currentIndexChanged, this, [this](int) { ShowStationsWhenSimulated(); });
+    connect(TraceBrowse, &QPushButton::clicked, this, &PortGroup::BrowseTrace);
+}
+
+bool PortGroup::Transmitting() const
+{
+    return main_.Check4->text() == QStringLiteral("RX");
+}
+
+QString PortGroup::ChosenDevice() const
+{
+    return Device->currentData().toString();
+}
+
+void PortGroup::Fill()
+{
+    radio::SettingsStore& store = main_.Store();
+    storedDevice_ = store.ReadSetting(radio::kPort, radio::kPortDevice);
+    storedTrace_ = store.ReadSetting(radio::kPort, radio::kPortTrace);
+    storedStations_ = store.ReadSetting(kSimulator, kSimStations);
+
+    radio::ParallelPort& port = main_.Io().Port();
+    const QString trace = TracePathOf(port);
+    InUse->setText(trace.isEmpty()
+                       ? QStringLiteral("Используется: %1").arg(port.Describe())
+                       : QStringLiteral("Используется: %1, трассировка в %2").arg(port.Describe(), trace));
+
+    // The choices: auto, sim, every parallel port present, and whatever the
+    // store names if it is none of these (a port unplugged for now).
+    const QSignalBlocker quiet(Device);
+    Device->clear();
+    Device->addItem(QStringLiteral("auto"), QStringLiteral("auto"));
+    Device->addItem(QStringLiteral("sim"), QStringLiteral("sim"));
+    const QStringList present = hooks_.listDevices ? hooks_.listDevices() : radio::ListParportDevices();
+    for (const QString& path : present) Device->addItem(path, QStringLiteral("ppdev:") + path);
+    const QString wanted = NormalDevice(storedDevice_);
+    int index = -1;
+    for (int i = 0; i < Device->count(); ++i)
+        if (NormalDevice(Device->itemData(i).toString()) == wanted) index = i;
+    if (index < 0) {
+        Device->addItem(storedDevice_.trimmed(), storedDevice_.trimmed());
+        index = Device->count() - 1;
+    }
+    Device->setCurrentIndex(index);
+    Trace->setText(storedTrace_);
+    Stations->setText(storedStations_);
+
+    const bool locked = Transmitting();
+    Device->setEnabled(!locked);
+    Trace->setEnabled(!locked);
+    TraceBrowse->setEnabled(!locked);
+    TxNote->setVisible(locked);
+    ShowStationsWhenSimulated();
+}
+
+void PortGroup::ShowStationsWhenSimulated()
+{
+    const QString chosen = NormalDevice(ChosenDevice());
+    const bool simulated = chosen == QStringLiteral("sim")
+        || (chosen == QStringLiteral("auto") && main_.Io().Port().Describe() == QStringLiteral("sim"));
+    StationsLabel->setVisible(simulated);
+    Stations->setVisible(simulated);
+}
+
+void PortGroup::BrowseTrace()
+{
+    const QString path = QFileDialog::getSaveFileName(
+        window(), QStringLiteral("Файл трассировки"), Trace->text(),
+        QStringLiteral("VCD (*.vcd);;Все файлы (*)"), nullptr, QFileDialog::DontConfirmOverwrite);
+    if (!path.isEmpty()) Trace->setText(path);
+}
+
+bool PortGroup::Apply(QWidget* dialog)
+{
+    radio::SettingsStore& store = main_.Store();
+    const QString device = ChosenDevice();
+    const bool deviceChanged = NormalDevice(device) != NormalDevice(storedDevice_);
+    const bool traceChanged = Trace->text().trimmed() != storedTrace_.trimmed();
+
+    // A new port must never receive a receive load while the set transmits.
+    if ((deviceChanged || traceChanged) && !Transmitting()) {
+        const QStringList problems = SwitchPort(main_.Io(), device, Trace->text().trimmed(), hooks_);
+        if (!problems.isEmpty()) {
+            for (const QString& problem : problems) main_.Kit().Error(dialog, problem);
+            (deviceChanged ? static_cast<QWidget*>(Device) : Trace)->setFocus();
+            return false;
+        }
+        if (deviceChanged) store.WriteSetting(radio::kPort, radio::kPortDevice, device);
+        if (traceChanged) store.WriteSetting(radio::kPort, radio::kPortTrace, Trace->text());
+        storedDevice_ = device;
+        storedTrace_ = Trace->text();
+        // The new hardware is tuned to what the window shows.
+        main_.LoadPresentPosition();
+        main_.ShowPortLine(QStringLiteral("Порт: ") + main_.Io().Port().Describe());
+    }
+    // Written only when edited: an absent entry may mean something of its own to the simulator.
+    if (Stations->text() != storedStations_) {
+        store.WriteSetting(kSimulator, kSimStations, Stations->text());
+        storedStations_ = Stations->text();
+    }
+    return true;
+}
+
+} // namespace settings

@@ -1,0 +1,29 @@
+#pragma once
+// Changing the port the radio is driven through while the program runs.
+
+#include "radio/port_factory.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace radio {
+class Inpout;
+class ParallelPort;
+}
+
+namespace settings {
+
+// The device text as the store holds it, in one form for comparing:
+// "auto" for the empty text, "sim", or "ppdev:<path>".
+QString NormalDevice(const QString& device);
+
+// The trace file a port writes, or the empty text.
+QString TracePathOf(radio::ParallelPort& port);
+
+// Opens `device` with `tracePath` and puts it in place of the port in use.
+// Returns the problems to show when the new port cannot be opened; the
+// program then goes on with the port it had. Nothing is loaded here.
+QStringList SwitchPort(radio::Inpout& io, const QString& device, const QString& tracePath,
+                       const radio::PortFactoryHooks& hooks = {});
+
+} // namespace settings

@@ -1,0 +1,60 @@
+#pragma once
+// The main window with the settings dialog attached, on a store of its own.
+// A port the dialog opens as "sim" records into `newLog`.
+
+#include "support/gui_fixture.h"
+
+#include "settings/attach.h"
+#include "settings/form5.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPushButton>
+
+namespace testsupport {
+
+class DialogHarness {
+public:
+    DialogHarness() { WriteDefaults(*h.store); }
+
+    mainwin::Form1& Start()
+    {
+        h.Start();
+        hooks.simPort = [this] { return std::make_unique<RecordingPort>(newLog); };
+        if (!hooks.listDevices) hooks.listDevices = [] { return QStringList(); };
+        host = settings::AttachSettingsDialog(*h.form, hooks);
+        return *h.form;
+    }
+
+    // "Config", then the activation that follows it.
+    settings::Form5& Open()
+    {
+        h.form->Command17->click();
+        Settle();
+        return *host->Dialog();
+    }
+
+    void Save()
+    {
+        host->Dialog()->Command1->click();
+        Settle();
+    }
+
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+
+    QByteArray StoreFile() const
+    {
+        QFile file(h.storePath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    MainWindowHarness h;
+    PortLog newLog;
+    radio::PortFactoryHooks hooks;
+    settings::SettingsDialogHost* host = nullptr;
+};
+
+} // namespace testsupport

@@ -1,0 +1,288 @@
+// The port group of the settings dialog: choosing the device and the trace,
+// switching at once, and saving apart from the radio's own settings.
+
+#include "settings/dialog_harness.h"
+
+#include "settings/audio_group.h"
+#include "settings/port_group.h"
+#include "settings/port_switch.h"
+
+#include "radio/ppdev_port.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace testsupport;
+using radio::kFlags;
+using radio::kSettings;
+
+namespace {
+
+// Parallel ports that exist only here. A port already claimed cannot be
+// claimed again (the real claim would wait for its holder).
+struct FakeParports {
+    QStringList present;
+    std::map<int, QString> open;    // fd -> path
+    std::map<QString, bool> claimed;
+    std::map<QString, std::vector<int>> writes;
+    int nextFd = 10;
+};
+
+class FakePpdevSystem : public radio::PpdevSystem {
+public:
+    explicit FakePpdevSystem(FakeParports& ports) : ports_(ports) {}
+    int Open(const QString& path) override
+    {
+        if (!ports_.present.contains(path)) { errno = ENOENT; return -1; }
+        ports_.open[ports_.nextFd] = path;
+        return ports_.nextFd++;
+    }
+    int Claim(int fd) override
+    {
+        bool& claimed = ports_.claimed[ports_.open[fd]];
+        if (claimed) { errno = EBUSY; return -1; }
+        claimed = true;
+        return 0;
+    }
+    void Release(int fd) override { ports_.claimed[ports_.open[fd]] = false; }
+    void Close(int fd) override { ports_.open.erase(fd); }
+    int WriteData(int fd, unsigned char value) override
+    {
+        ports_.writes[ports_.open[fd]].push_back(value);
+        return 0;
+    }
+    int ReadStatus(int, unsigned char* value) override
+    {
+        *value = radio::kStatusIdle;
+        return 0;
+    }
+
+private:
+    FakeParports& ports_;
+};
+
+QStringList ItemData(QComboBox* box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemData(i).toString();
+    return items;
+}
+
+void Choose(QComboBox* box, const QString& data)
+{
+    box->setCurrentIndex(box->findData(data));
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(PortGroup, NewTraceSwitchesAtOnceLoadsThePresentPositionAndLeavesLockAlone)
+{
+    DialogHarness t;
+    t.h.store->WriteSetting(kFlags, "BACK", "145500");
+    auto& f = t.Start();
+    auto& d = t.Open();
+    t.h.log.Clear();
+    const QString trace = t.h.dir.filePath("new.vcd");
+    d.Port->Trace->setText(trace);
+    t.Save();
+
+    EXPECT_TRUE(t.h.toolkit.shown.empty());
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(t.h.Read("Port", "Trace"), trace);
+    EXPECT_EQ(t.h.Read("Port", "Device"), "<absent>");   // the device choice did not change
+    // The new port gets the frequency the window shows, once; the old one nothing.
+    EXPECT_EQ(t.newLog.writes, Sent1Writes(WordFor(145500), 8));
+    EXPECT_TRUE(t.h.log.writes.empty());
+    EXPECT_EQ(f.Label1->text(), "145500");
+    EXPECT_EQ(t.h.Read(kFlags, "LOCK"), "1");
+    EXPECT_EQ(settings::TracePathOf(f.Io().Port()), trace);
+    EXPECT_TRUE(ReadFile(trace).startsWith("$date"));
+    EXPECT_EQ(f.PortLabel->text(), "Порт: test");
+
+    // Next visit: nothing changed, nothing switched.
+    t.newLog.Clear();
+    t.Open();
+    EXPECT_EQ(d.Port->Trace->text(), trace);
+    t.Save();
+    EXPECT_TRUE(t.newLog.writes.empty());
+}
+
+TEST(PortGroup, OffersAutoSimThePortsPresentAndKeepsAnUnknownStoredChoice)
+{
+    DialogHarness t;
+    t.hooks.listDevices = [] { return QStringList{"/dev/parport0", "/dev/parport1"}; };
+    t.h.store->WriteSetting("Port", "Device", "/dev/parport3");
+    t.Start();
+    auto& d = t.Open();
+    EXPECT_EQ(ItemData(d.Port->Device),
+              (QStringList{"auto", "sim", "ppdev:/dev/parport0", "ppdev:/dev/parport1", "/dev/parport3"}));
+    EXPECT_EQ(d.Port->ChosenDevice(), "/dev/parport3");
+    EXPECT_TRUE(d.Port->InUse->text().contains("test"));
+
+    // The simulated stations are offered only for the simulated receiver.
+    EXPECT_FALSE(d.Port->Stations->isVisibleTo(&d));
+    Choose(d.Port->Device, "sim");
+    EXPECT_TRUE(d.Port->Stations->isVisibleTo(&d));
+    Choose(d.Port->Device, "auto");   // auto, but the port in use is not the simulator
+    EXPECT_FALSE(d.Port->Stations->isVisibleTo(&d));
+
+    // A save without touching the group writes nothing of it.
+    Choose(d.Port->Device, "/dev/parport3");
+    const QByteArray before = t.StoreFile();
+    t.Save();
+    EXPECT_EQ(t.StoreFile(), before);
+}
+
+TEST(PortGroup, PortThatCannotOpenIsReportedAndNothingIsSaved)
+{
+    FakeParports ports;   // none present; outlives the window
+    DialogHarness t;
+    t.hooks.listDevices = [] { return QStringList{"/dev/parport0"}; };
+    t.hooks.ppdevSystem = [&ports] { return std::make_unique<FakePpdevSystem>(ports); };
+    auto& f = t.Start();
+    auto& d = t.Open();
+    t.h.log.Clear();
+    const QByteArray before = t.StoreFile();
+
+    d.Text1->setText("100000");
+    Choose(d.Port->Device, "ppdev:/dev/parport0");
+    t.Save();
+
+    ASSERT_EQ(t.h.toolkit.shown.size(), 1u);
+    EXPECT_TRUE(t.h.toolkit.shown[0].text.contains("/dev/parport0"));
+    EXPECT_EQ(t.h.toolkit.shown[0].title, "Ошибка");
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.focusWidget(), d.Port->Device);
+    EXPECT_EQ(t.StoreFile(), before);
+    EXPECT_EQ(f.Io().Port().Describe(), "test");
+    EXPECT_TRUE(t.h.log.writes.empty());
+}
+
+TEST(PortGroup, ParallelPortInUseIsGivenUpBeforeItIsOpenedAgain)
+{
+    FakeParports ports;   // outlives the window, whose port releases it
+    DialogHarness t;
+    ports.present = {"/dev/parport0"};
+    t.hooks.listDevices = [&ports] { return ports.present; };
+    t.hooks.ppdevSystem = [&ports] { return std::make_unique<FakePpdevSystem>(ports); };
+    t.h.store->WriteSetting(kFlags, "BACK", "145500");
+    auto& f = t.Start();
+    f.Io().ReplacePort(radio::OpenPortStrict("ppdev:/dev/parport0", QString(), t.hooks).port);
+    ASSERT_TRUE(ports.claimed["/dev/parport0"]);
+
+    // Only the trace changes: the same port must be opened anew.
+    auto& d = t.Open();
+    const QString trace = t.h.dir.filePath("pp.vcd");
+    d.Port->Trace->setText(trace);
+    t.Save();
+    EXPECT_TRUE(t.h.toolkit.shown.empty());
+    EXPECT_EQ(f.Io().Port().Describe(), "ppdev:/dev/parport0");
+    EXPECT_EQ(settings::TracePathOf(f.Io().Port()), trace);
+    EXPECT_EQ(ports.writes["/dev/parport0"], Sent1Writes(WordFor(145500), 8));
+
+    // A choice that fails takes the port in use back.
+    ports.writes.clear();
+    t.Open();
+    d.Port->Device->addItem("/dev/parport9", "ppdev:/dev/parport9");
+    Choose(d.Port->Device, "ppdev:/dev/parport9");
+    t.Save();
+    ASSERT_EQ(t.h.toolkit.shown.size(), 1u);
+    EXPECT_TRUE(t.h.toolkit.shown[0].text.contains("/dev/parport9"));
+    EXPECT_EQ(f.Io().Port().Describe(), "ppdev:/dev/parport0");
+    EXPECT_TRUE(ports.claimed["/dev/parport0"]);
+    EXPECT_EQ(t.h.Read("Port", "Device"), "<absent>");
+}
+
+TEST(PortGroup, NewDeviceOnTheSameTraceFileStartsItCleanly)
+{
+    DialogHarness t;
+    const QString trace = t.h.dir.filePath("same.vcd");
+    t.h.store->WriteSetting("Port", "Trace", trace);
+    auto& f = t.Start();
+    f.Io().ReplacePort(radio::OpenPortStrict("sim", trace, t.hooks).port);
+    // The old trace runs ahead of the new one, with a status change still waiting.
+    f.LoadPresentPosition();
+    f.LoadPresentPosition();
+    f.Io().Inp32(radio::kStatusPort);
+
+    auto& d = t.Open();
+    t.newLog.Clear();
+    Choose(d.Port->Device, "sim");
+    t.Save();
+    ASSERT_TRUE(t.h.toolkit.shown.empty());
+    EXPECT_EQ(t.h.Read("Port", "Device"), "sim");
+    f.Io().Port().Flush();
+    const QByteArray text = ReadFile(trace);
+    EXPECT_TRUE(text.startsWith("$date"));
+    EXPECT_EQ(text.count("$enddefinitions"), 1);
+    EXPECT_FALSE(text.contains('\0'));
+    // One load in the new trace: 74 writes, and no 75th.
+    EXPECT_EQ(text.count("b1001010 '"), 1);
+    EXPECT_EQ(text.count("b1001011 '"), 0);
+    EXPECT_EQ(t.newLog.writes.size(), 74u);
+}
+
+TEST(PortGroup, WhileTransmittingThePortStaysAsItIs)
+{
+    DialogHarness t;
+    auto& f = t.Start();
+    f.Check4->setText("RX");   // transmitting
+    auto& d = t.Open();
+    EXPECT_FALSE(d.Port->Device->isEnabled());
+    EXPECT_FALSE(d.Port->Trace->isEnabled());
+    EXPECT_TRUE(d.Port->TxNote->isVisibleTo(&d));
+
+    d.Port->Trace->setText(t.h.dir.filePath("tx.vcd"));
+    t.Save();
+    EXPECT_TRUE(t.newLog.writes.empty());
+    EXPECT_EQ(f.Io().Port().Describe(), "test");
+    EXPECT_EQ(t.h.Read("Port", "Trace"), "<absent>");
+
+    f.Check4->setText("TX");
+    t.Open();
+    EXPECT_TRUE(d.Port->Device->isEnabled());
+    EXPECT_FALSE(d.Port->TxNote->isVisibleTo(&d));
+}
+
+TEST(PortGroup, StationsAndAudioInputAreSavedOnlyWhenEdited)
+{
+    DialogHarness t;
+    t.h.store->WriteSetting("Port", "Device", "sim");
+    t.Start();
+    auto& d = t.Open();
+    EXPECT_TRUE(d.Port->Stations->isVisibleTo(&d));
+    ASSERT_GE(d.Audio->Input->count(), 2);
+    EXPECT_EQ(d.Audio->Input->itemText(0), "auto");
+    EXPECT_EQ(d.Audio->Input->itemText(1), "virtual");
+    EXPECT_EQ(d.Audio->Input->currentText(), "auto");
+
+    const QByteArray before = t.StoreFile();
+    t.Save();
+    EXPECT_EQ(t.StoreFile(), before);
+
+    t.Open();
+    d.Port->Stations->setText("145500 text");
+    d.Audio->Input->setCurrentIndex(1);
+    t.Save();
+    EXPECT_EQ(t.h.Read("Simulator", "Stations"), "145500 text");
+    EXPECT_EQ(t.h.Read("Audio", "Input"), "virtual");
+    EXPECT_EQ(t.h.Read(kFlags, "LOCK"), "1");
+    EXPECT_EQ(t.h.Read(kSettings, "Buttom_boundary"), "47000");
+
+    // A stored input that is not there now stays the choice.
+    t.h.store->WriteSetting("Audio", "Input", "USB Audio Device");
+    t.Open();
+    EXPECT_EQ(d.Audio->Input->currentText(), "USB Audio Device");
+}
