@@ -8,8 +8,8 @@
 #include "radio/port_factory.h"
 #include "radio/settings_store.h"
 #include "radio/store_names.h"
+#include "radio/virtual_receiver.h"
 #include "scan/scanner.h"
-
 #include "settings/attach.h"
 
 #include <QApplication>
@@ -33,21 +33,21 @@ int main(int argc, char* argv[])
 
     radio::SettingsStore store(radio::SettingsStore::DefaultPath());
     store.SetProblemReporter([&toolkit](const QString& message) { toolkit.Error(nullptr, message); });
-    if (!store.OpeningProblem().isEmpty()) toolkit.Error(nullptr, store.OpeningProblem());
 
+    radio::PortFactoryHooks portHooks;
+    portHooks.simulator = radio::ReadVirtualReceiverConfig(store);
     radio::PortChoice choice = radio::OpenPort(store.ReadSetting(radio::kPort, radio::kPortDevice),
-                                               store.ReadSetting(radio::kPort, radio::kPortTrace));
+                                               store.ReadSetting(radio::kPort, radio::kPortTrace), portHooks);
     for (const QString& problem : choice.problems) toolkit.Error(nullptr, problem);
     radio::Inpout io(std::move(choice.port));
 
     mainwin::Form1 form1(store, io, toolkit, activation);
     channels::AttachChannelRecall(form1);
-
     scan::AttachScanner(form1);
+    settings::AttachSettingsDialog(form1);
     toolkit.AddShutdownHook([&store] { store.Flush(); });
     toolkit.AddShutdownHook([&io] { io.Port().Flush(); });
     form1.ShowPortLine(QStringLiteral("Порт: %1").arg(io.Port().Describe()));
-    settings::AttachSettingsDialog(form1);
 
     if (!form1.Form_Load()) return 0;
     form1.show();

@@ -162,6 +162,8 @@ void SettingsStore::SetProblemReporter(std::function<void(const QString&)> repor
     // before the windows exist) are shown now.
     const QStringList pending = std::exchange(pendingReports_, {});
     for (const QString& message : pending) reporter_(message);
+    // A file that could not be read is said once, as soon as it can be.
+    if (!readable_) Report(openingProblem_, readProblemReported_);
 }
 
 void SettingsStore::Report(const QString& message, bool& alreadyReported)

@@ -48,6 +48,7 @@ public:
 
     // Called once per kind of problem (cannot read, cannot write) with a
     // message that names the file and the reason, ready to show the user.
+    // A file that could not be read is reported as soon as this is set.
     // A problem met before the reporter is set is handed to it when it is set.
     void SetProblemReporter(std::function<void(const QString&)> reporter);
 
