@@ -1,5 +1,6 @@
 // Telvaro: control program for a home-built VHF receiver and transmitter.
 
+#include "channels/channel_windows.h"
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char* argv[])
     toolkit.AddShutdownHook([&store] { store.Flush(); });
     toolkit.AddShutdownHook([&io] { io.Port().Flush(); });
     form1.ShowPortLine(QStringLiteral("Порт: %1").arg(io.Port().Describe()));
+    channels::AttachChannelWindows(form1);
 
     if (!form1.Form_Load()) return 0;
     form1.show();
