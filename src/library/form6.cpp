@@ -88,65 +88,65 @@ void Form6::BuildControls()
     QFont base(QStringLiteral("DejaVu Sans"));
     base.setPointSizeF(8);
     setFont(base);
-    mainwin::SetOuterSizeFU(this, 10440, 6450);
+    mainwin::SetOuterSizeFU(this, 12240, 6450);
 
     Frame1 = Make<QGroupBox>(this, "Frame1");
     Frame1->setTitle(QStringLiteral("Библиотека каналов:"));
-    PlaceFU(Frame1, 60, 0, 10200, 5880);
+    PlaceFU(Frame1, 60, 0, 12000, 5880);
 
     Frame2 = Make<QGroupBox>(Frame1, "Frame2");
     Frame2->setTitle(QStringLiteral("Каналы:"));
-    PlaceFU(Frame2, 120, 240, 4920, 3480);
+    PlaceFU(Frame2, 120, 240, 5820, 3480);
     List2 = Make<QListWidget>(Frame2, "List2");
-    PlaceFU(List2, 120, 240, 4680, 3120);
+    PlaceFU(List2, 120, 240, 5580, 3120);
 
     Frame3 = Make<QGroupBox>(Frame1, "Frame3");
     Frame3->setTitle(QStringLiteral("Каналы в библиотеке:"));
-    PlaceFU(Frame3, 5160, 240, 4920, 3480);
+    PlaceFU(Frame3, 6060, 240, 5820, 3480);
     List1 = Make<QListWidget>(Frame3, "List1");
-    PlaceFU(List1, 120, 240, 4680, 3120);
+    PlaceFU(List1, 120, 240, 5580, 3120);
 
     for (QListWidget* list : {List1, List2}) list->setSelectionMode(QAbstractItemView::SingleSelection);
 
     Command1 = Make<QPushButton>(Frame1, "Command1");
     Command1->setText(QStringLiteral("<--"));
-    PlaceFU(Command1, 120, 3840, 2400, 405);
+    PlaceFU(Command1, 120, 3840, 2850, 405);
     Command2 = Make<QPushButton>(Frame1, "Command2");
     Command2->setText(QStringLiteral("-->"));
-    PlaceFU(Command2, 2640, 3840, 2400, 405);
+    PlaceFU(Command2, 3090, 3840, 2850, 405);
     Command7 = Make<QPushButton>(Frame1, "Command7");
     Command7->setText(QStringLiteral("Удалить выбранный канал из списка \"Каналы\""));
-    PlaceFU(Command7, 120, 4320, 4920, 405);
+    PlaceFU(Command7, 120, 4320, 5820, 405);
     Command4 = Make<QPushButton>(Frame1, "Command4");
     Command4->setText(QStringLiteral("Удалить выбранный канал из списка \"Каналы в библиотеке\""));
-    PlaceFU(Command4, 120, 4800, 4920, 405);
+    PlaceFU(Command4, 120, 4800, 5820, 405);
     Command6 = Make<QPushButton>(Frame1, "Command6");
     Command6->setText(QStringLiteral("Записать"));
-    PlaceFU(Command6, 120, 5280, 2400, 405);
+    PlaceFU(Command6, 120, 5280, 2850, 405);
     Command5 = Make<QPushButton>(Frame1, "Command5");
     Command5->setText(QStringLiteral("Выход"));
-    PlaceFU(Command5, 2640, 5280, 2400, 405);
+    PlaceFU(Command5, 3090, 5280, 2850, 405);
 
     Label2 = Make<QLabel>(Frame1, "Label2");
     Label2->setText(QStringLiteral("Каналов в вашей библиотеке:"));
-    PlaceFU(Label2, 5160, 3870, 3000, 285);
+    PlaceFU(Label2, 6060, 3870, 3000, 285);
     Label3 = Make<QLabel>(Frame1, "Label3");
-    PlaceFU(Label3, 8220, 3870, 900, 285);
+    PlaceFU(Label3, 9120, 3870, 900, 285);
     Label4 = Make<QLabel>(Frame1, "Label4");
     Label4->setText(QStringLiteral("Каналов в списке:"));
-    PlaceFU(Label4, 5160, 4200, 3000, 285);
+    PlaceFU(Label4, 6060, 4200, 3000, 285);
     Label5 = Make<QLabel>(Frame1, "Label5");
-    PlaceFU(Label5, 8220, 4200, 900, 285);
+    PlaceFU(Label5, 9120, 4200, 900, 285);
 
     Label1 = Make<QLabel>(Frame1, "Label1");
     Label1->setText(QStringLiteral("Поиск в библиотеке по частоте приёма"));
-    PlaceFU(Label1, 5160, 4620, 4920, 285);
+    PlaceFU(Label1, 6060, 4620, 5820, 285);
     Text1 = Make<QLineEdit>(Frame1, "Text1");
     Text1->setMaxLength(6);
-    PlaceFU(Text1, 5160, 4920, 1320, 315);
+    PlaceFU(Text1, 6060, 4920, 1320, 315);
     Command8 = Make<QPushButton>(Frame1, "Command8");
     Command8->setText(QStringLiteral("Искать следующий"));
-    PlaceFU(Command8, 6600, 4875, 2400, 405);
+    PlaceFU(Command8, 7500, 4875, 2400, 405);
 
     Timer1 = mainwin::MakeTimer(this, 10, false);
     Timer1->setObjectName(QStringLiteral("Timer1"));
