@@ -1,5 +1,6 @@
 // Telvaro: control program for a home-built VHF receiver and transmitter.
 
+#include "channels/channel_windows.h"
 #include "channels/recall.h"
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
@@ -45,6 +46,7 @@ int main(int argc, char* argv[])
     channels::AttachChannelRecall(form1);
     scan::AttachScanner(form1);
     settings::AttachSettingsDialog(form1);
+    channels::AttachChannelWindows(form1);
     toolkit.AddShutdownHook([&store] { store.Flush(); });
     toolkit.AddShutdownHook([&io] { io.Port().Flush(); });
     form1.ShowPortLine(QStringLiteral("Порт: %1").arg(io.Port().Describe()));
