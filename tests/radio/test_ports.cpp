@@ -206,7 +206,7 @@ TEST_F(PpdevTest, ConfiguredDeviceThatFailsGivesOneMessageThenSim)
         SCOPED_TRACE(c.device);
         PortChoice choice = OpenPort(c.device, QString(), Hooks());
         ASSERT_NE(choice.port, nullptr);
-        EXPECT_NE(dynamic_cast<SimPort*>(choice.port.get()), nullptr);
+        EXPECT_EQ(choice.port->Describe(), "sim");
         ASSERT_EQ(choice.problems.size(), 1);
         for (const char* hint : c.hints)
             EXPECT_TRUE(choice.problems[0].contains(QString::fromUtf8(hint))) << choice.problems[0].toStdString();

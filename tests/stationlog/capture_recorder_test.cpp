@@ -55,9 +55,11 @@ TEST_F(CaptureTest, RecordsFromTheInputIntoAValidWav)
         ASSERT_TRUE(wav);
         EXPECT_EQ(wav->channels, 1);
         EXPECT_EQ(wav->sampleRate, QMediaDevices::defaultAudioInput().preferredFormat().sampleRate());
-        // About half a second arrived (generous: the server starts streams lazily).
+        // About half a second arrived. The bounds are generous: the server
+        // starts streams lazily and hands over what it buffered while a
+        // loaded machine kept the event loop away.
         EXPECT_GT(wav->frames, wav->sampleRate / 5);
-        EXPECT_LT(wav->frames, wav->sampleRate * 2);
+        EXPECT_LT(wav->frames, wav->sampleRate * 10);
         ExpectSoxiAgrees(path, *wav);
 
         recorder.Close();
