@@ -9,6 +9,7 @@
 #include "radio/store_names.h"
 #include "radio/synth_load.h"
 #include "radio/tuning.h"
+#include "radio/virtual_receiver.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -75,6 +76,11 @@ bool Form1::Form_Load()
     if (state_.LowerBound <= back && back <= state_.UpperBound)
         Slider1->setValue(ClampPosition(PositionOf(state_, back), Slider1->maximum()));
     sent1(Slider1->value());
+
+    // The always-running timers start once the window has loaded, so the
+    // first poll of the line comes after the first load (not while the
+    // first-start question is open).
+    for (QTimer* timer : {Timer4, Timer5, Timer6, Timer7}) timer->start();
     return true;
 }
 
@@ -181,6 +187,7 @@ void Form1::ShowLoad(std::int32_t position, bool sequence2)
     Label2->setText(shown.position);
     Label14->setText(shown.wordBits);
     Label16->setText(shown.loFrequency);
+    RefreshPortLine();
 }
 
 void Form1::sent1(std::int64_t position)
@@ -261,7 +268,22 @@ void Form1::closeEvent(QCloseEvent* event)
     Command1_Click();
 }
 
-void Form1::ShowPortLine(const QString& text) { PortLabel->setText(text); }
+void Form1::ShowPortLine(const QString& text)
+{
+    portLine_ = text;
+    RefreshPortLine();
+}
+
+void Form1::RefreshPortLine()
+{
+    QString text = portLine_;
+    if (const VirtualReceiver* receiver = FindVirtualReceiver(io_.Port())) {
+        const auto tuned = receiver->TunedFrequency();
+        text += tuned ? QStringLiteral(" · приёмник на %1 kHz").arg(PlainNumber(*tuned))
+                      : QStringLiteral(" · приёмник не настроен");
+    }
+    PortLabel->setText(text);
+}
 void Form1::ShowStatusLine(const QString& text) { StatusLabel->setText(text); }
 
 void Form1::ConnectHandlers()

@@ -145,8 +145,10 @@ public:
     // Each runs at the named moment, in the order added.
     std::vector<std::function<void()>> onActivated;  // after the activation steps
 
-    // Shows which port is in use and what it decoded (lower frame).
+    // Shows which port is in use (lower frame); on the virtual receiver also
+    // the frequency it decoded from the wire, refreshed after every load.
     void ShowPortLine(const QString& text);
+    void RefreshPortLine();
     void ShowStatusLine(const QString& text);
 
 protected:
@@ -168,6 +170,7 @@ private:
     std::array<QPushButton*, 10> check2_{};
     bool ending_ = false;
     bool restartPending_ = false;   // settings saved while transmitting
+    QString portLine_;
 };
 
 inline const QString kBusyText = QStringLiteral("BUSY");

@@ -229,13 +229,13 @@ void Form1::BuildControls()
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer3 = MakeTimer(this, 100, false);
     Timer3->setObjectName(QStringLiteral("Timer3"));
-    Timer4 = MakeTimer(this, 10, true);
+    Timer4 = MakeTimer(this, 10, false);   // started by the load
     Timer4->setObjectName(QStringLiteral("Timer4"));
-    Timer5 = MakeTimer(this, 1, true);
+    Timer5 = MakeTimer(this, 1, false);   // started by the load
     Timer5->setObjectName(QStringLiteral("Timer5"));
-    Timer6 = MakeTimer(this, 1, true);
+    Timer6 = MakeTimer(this, 1, false);   // started by the load
     Timer6->setObjectName(QStringLiteral("Timer6"));
-    Timer7 = MakeTimer(this, 30, true);
+    Timer7 = MakeTimer(this, 30, false);   // started by the load
     Timer7->setObjectName(QStringLiteral("Timer7"));
 
     // Panel labels above the panel background, in creation order.

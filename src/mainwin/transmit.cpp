@@ -62,6 +62,7 @@ void Form1::Check4_Click()
         }
         io_.Out32(radio::kDataPort, 8);
         io_.LoadFinished();
+        RefreshPortLine();
         Label5->setText(QStringLiteral("TX"));
         Slider1->setEnabled(false);
         Check4->setText(QStringLiteral("RX"));
@@ -89,6 +90,7 @@ void Form1::Check4_Click()
     }
     io_.Out32(radio::kDataPort, 0);
     io_.LoadFinished();
+    RefreshPortLine();
     if (restartPending_) {
         // Settings were saved while transmitting: restart at the lower edge now.
         restartPending_ = false;

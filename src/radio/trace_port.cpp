@@ -101,6 +101,8 @@ std::uint8_t TracePort::ReadStatus()
     if (status_ != value) {
         status_ = value;
         Emit("#" + QByteArray::number(NextTime()) + '\n' + Bits(value, 8) + " &\n");
+        // Carrier changes are rare and worth seeing at once in a live trace.
+        Flush();
     }
     return value;
 }
