@@ -20,6 +20,8 @@ using namespace radio;
 
 namespace {
 
+using mainwin::Make;
+
 const QString kTxOutOfBand = QStringLiteral("Введённая частота не соответствует используемуму диапазону!");
 const QString kRxOutOfBand = QStringLiteral("Введённая частота не соответствуют используемуму диапазону!");
 const QString kRxOffGrid = QStringLiteral("Введёная частота не соостветствует формату(она должна делиться на 5)!");
@@ -29,14 +31,6 @@ const QString kEnterTx = QStringLiteral("Введите частоту пере�
 const QString kEnterRx = QStringLiteral("Введите частоту приёма!");
 
 bool MultipleOf5(double kHz) { return std::fmod(RoundHalfEven(kHz), 5) == 0; }
-
-template <typename T>
-T* Make(QWidget* parent, const QString& name)
-{
-    auto* w = new T(parent);
-    w->setObjectName(name);
-    return w;
-}
 
 } // namespace
 
@@ -63,9 +57,7 @@ void Form2::BuildControls()
 {
     using mainwin::PlaceFU;
     setWindowTitle(QStringLiteral("Редактирование каналов"));
-    QFont base(QStringLiteral("DejaVu Sans"));
-    base.setPointSizeF(8);
-    setFont(base);
+    mainwin::SetWindowFont(this);
     mainwin::SetOuterSizeFU(this, 7320, 5295);
 
     Frame1 = Make<QGroupBox>(this, QStringLiteral("Frame1"));

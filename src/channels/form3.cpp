@@ -22,6 +22,8 @@ using namespace radio;
 
 namespace {
 
+using mainwin::Make;
+
 constexpr int kTxGridKHz = 25;   // the TX slider's step, counted from the lower edge
 
 const QString kEnterTx = QStringLiteral("Введите частоту передачи!");
@@ -36,14 +38,6 @@ bool OnTuningGrid(double kHz)
 {
     const double n = RoundHalfEven(kHz);
     return std::fmod(n, 5) == 0 || std::fmod(n, 10) == 0 || std::fmod(n, 15) == 0;
-}
-
-template <typename T>
-T* Make(QWidget* parent, const char* name)
-{
-    auto* w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
 }
 
 } // namespace
@@ -72,9 +66,7 @@ void Form3::BuildControls()
 {
     using mainwin::PlaceFU;
     setWindowTitle(QStringLiteral("Добавление канала"));
-    QFont base(QStringLiteral("DejaVu Sans"));
-    base.setPointSizeF(8);
-    setFont(base);
+    mainwin::SetWindowFont(this);
     mainwin::SetOuterSizeFU(this, 7200, 2790);
 
     Frame1 = Make<QGroupBox>(this, "Frame1");

@@ -21,6 +21,8 @@ using namespace radio;
 
 namespace {
 
+using mainwin::Make;
+
 constexpr int kChannelSlots = 10;
 constexpr int kLibraryKeys = 100;
 
@@ -41,14 +43,6 @@ QString SelectedText(const QListWidget* list)
 
 // A library line's receive frequency: the number in its first six characters.
 double ReceiveFrequency(const QString& line) { return LeadingNumber(QStringView(line).left(6)); }
-
-template <typename T>
-T* Make(QWidget* parent, const char* name)
-{
-    auto* w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 } // namespace
 
@@ -85,9 +79,7 @@ void Form6::BuildControls()
 {
     using mainwin::PlaceFU;
     setWindowTitle(QStringLiteral("Библиотека каналов"));
-    QFont base(QStringLiteral("DejaVu Sans"));
-    base.setPointSizeF(8);
-    setFont(base);
+    mainwin::SetWindowFont(this);
     mainwin::SetOuterSizeFU(this, 12240, 6450);
 
     Frame1 = Make<QGroupBox>(this, "Frame1");

@@ -25,14 +25,6 @@ const QString kGreen = QStringLiteral("color: rgb(0,255,0); background: transpar
 const QString kRed = QStringLiteral("color: rgb(255,0,0); background: transparent;");
 const QString kYellow = QStringLiteral("color: rgb(255,255,0); background: transparent;");
 
-template <typename T>
-T* Make(QWidget* parent, const char* name)
-{
-    auto* w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
 QLabel* PanelLabel(QWidget* parent, const char* name, const QString& style, const QFont& font,
                    int left, int top, int width, int height, const QString& text = QString())
 {
@@ -49,9 +41,7 @@ QLabel* PanelLabel(QWidget* parent, const char* name, const QString& style, cons
 void Form1::BuildControls()
 {
     setWindowTitle(QStringLiteral("Telvaro  v1.0"));
-    QFont base(QStringLiteral("DejaVu Sans"));
-    base.setPointSizeF(8);
-    setFont(base);
+    mainwin::SetWindowFont(this);
     SetOuterSizeFU(this, kWindowWidthFU, kOpenHeightFU);
     move(Px(1695), Px(1800));
 

@@ -61,6 +61,13 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
     QLabel::mouseReleaseEvent(event);
 }
 
+void SetWindowFont(QWidget* window)
+{
+    QFont base(QStringLiteral("DejaVu Sans"));
+    base.setPointSizeF(8);
+    window->setFont(base);
+}
+
 void PlaceFU(QWidget* w, int left, int top, int width, int height)
 {
     w->setGeometry(Px(left), Px(top), Px(width), Px(height));

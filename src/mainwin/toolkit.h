@@ -65,6 +65,23 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
+// A control with its name as the program refers to it ("Command2", "Text6").
+template <typename T>
+T* Make(QWidget* parent, const QString& name)
+{
+    auto* w = new T(parent);
+    w->setObjectName(name);
+    return w;
+}
+template <typename T>
+T* Make(QWidget* parent, const char* name)
+{
+    return Make<T>(parent, QString::fromLatin1(name));
+}
+
+// The plain font every window uses for its ordinary controls.
+void SetWindowFont(QWidget* window);
+
 // Form units (1/1440 inch) to pixels at 96 dpi.
 constexpr int Px(int formUnits) { return (formUnits + 7) / 15; }
 void PlaceFU(QWidget* w, int left, int top, int width, int height);

@@ -22,6 +22,8 @@ using mainwin::PlaceFU;
 
 namespace {
 
+using mainwin::Make;
+
 const char* const kLengthLimit = "lengthLimit";
 
 QGroupBox* Frame(QWidget* parent, const char* name, const QString& title, int left, int top, int width, int height)
@@ -89,9 +91,7 @@ void Form5::ShowStoredText(QLineEdit* edit, const QString& text)
 void Form5::BuildControls(const radio::PortFactoryHooks& portHooks)
 {
     setWindowTitle(QStringLiteral("Настройки"));
-    QFont base(QStringLiteral("DejaVu Sans"));
-    base.setPointSizeF(8);
-    setFont(base);
+    mainwin::SetWindowFont(this);
     mainwin::SetOuterSizeFU(this, kForm5WidthFU, kForm5HeightFU);
 
     int labels = 0;
