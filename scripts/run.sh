@@ -2,5 +2,5 @@
 # Sets up, builds and starts Telvaro.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-scripts/setup.sh
+scripts/setup.sh telvaro
 exec ./build/src/app/telvaro "$@"
