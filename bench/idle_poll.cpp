@@ -7,7 +7,11 @@
 // Rows: the logs off on a plain simulated port; both logs on with the
 // virtual receiver tuned where nothing is heard (the station log ticking,
 // nothing to record); both logs on with a station that is on 2 s and off
-// 2 s (a line and a WAV recording every 4 s).
+// 2 s (a line and a WAV recording every 4 s), recorded from the receiver and
+// from the sound input. The last column is the longest tick of the station
+// log's timer (a whole event: line, file, input started or stopped).
+//
+//   scripts/pulse-null-source.sh run ./build/bench/idle_poll   # with a sound input
 
 #include "channels/recall.h"
 #include "mainwin/form1.h"
@@ -18,13 +22,17 @@
 #include "radio/store_names.h"
 #include "radio/virtual_receiver.h"
 #include "stationlog/attach.h"
+#include "stationlog/recorder_factory.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -76,8 +84,9 @@ void Wait(int ms)
 
 struct Row {
     const char* name;
-    bool logs;           // Log=1, WavLog=1 and the station log attached
+    bool logs;             // Log=1, WavLog=1 and the station log attached
     const char* stations;  // null: the plain simulated port
+    bool soundInput = false;   // record from the default sound input, not the receiver
 };
 
 void Measure(const Row& row, double seconds)
@@ -91,6 +100,8 @@ void Measure(const Row& row, double seconds)
     store.WriteSetting(radio::kSettings, radio::kBottomBoundary, "47000");
     store.WriteSetting(radio::kSettings, radio::kTopBoundary, "220000");
     store.WriteSetting(radio::kSettings, radio::kIntermediateFreq, "37490");
+    if (row.soundInput)
+        store.WriteSetting(stationlog::kAudio, stationlog::kAudioInput, QMediaDevices::defaultAudioInput().description());
 
     std::unique_ptr<radio::ParallelPort> port;
     const long* reads = nullptr;
@@ -110,10 +121,17 @@ void Measure(const Row& row, double seconds)
     mainwin::ActivationTracker activation;
     mainwin::Form1 form(store, io, toolkit, activation);
     channels::AttachChannelRecall(form);
+    // The longest tick of the station log: timed by one slot connected
+    // before it and one after (Qt calls them in that order).
+    QElapsedTimer tick;
+    qint64 longestTickNs = 0;
     if (row.logs) {
+        QObject::connect(form.Timer7, &QTimer::timeout, [&] { tick.start(); });
         stationlog::StationLogOptions options;
         options.directory = dir.path();
         stationlog::AttachStationLog(form, options);
+        QObject::connect(form.Timer7, &QTimer::timeout,
+                         [&] { longestTickNs = std::max(longestTickNs, tick.nsecsElapsed()); });
     }
     form.Form_Load();
     form.show();
@@ -128,7 +146,8 @@ void Measure(const Row& row, double seconds)
     const double polls = (*reads - reads0) / elapsed;
     const double cpu = (CpuSeconds() - cpu0) / elapsed * 100.0;
     const auto recordings = QDir(dir.path()).entryList({QStringLiteral("*.wav")}, QDir::Files).size();
-    std::printf("%-44s %8.1f %10.0f %8.1f %6lld\n", row.name, elapsed, polls, cpu, static_cast<long long>(recordings));
+    std::printf("%-44s %8.1f %10.0f %8.1f %6lld %10.2f\n", row.name, elapsed, polls, cpu,
+                static_cast<long long>(recordings), longestTickNs / 1e6);
     std::fflush(stdout);
 }
 
@@ -144,8 +163,15 @@ int main(int argc, char** argv)
         {"logs off, simulated port", false, nullptr},
         {"Log=1 WavLog=1, virtual receiver, no station", true, "101700 on"},
         {"Log=1 WavLog=1, virtual receiver, 2 s on/off", true, "145500 2/2"},
+        {"Log=1 WavLog=1, sound input, 2 s on/off", true, "145500 2/2", true},
     };
-    std::printf("%-44s %8s %10s %8s %6s\n", "program", "wall s", "polls/s", "CPU %", "WAVs");
-    for (const Row& row : rows) Measure(row, seconds);
+    std::printf("%-44s %8s %10s %8s %6s %10s\n", "program", "wall s", "polls/s", "CPU %", "WAVs", "Timer7 ms");
+    for (const Row& row : rows) {
+        if (row.soundInput && QMediaDevices::audioInputs().isEmpty()) {
+            std::printf("%-44s (no sound input: run under scripts/pulse-null-source.sh run)\n", row.name);
+            continue;
+        }
+        Measure(row, seconds);
+    }
     return 0;
 }
