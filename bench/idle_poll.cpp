@@ -1,8 +1,17 @@
 // How often the carrier monitor polls the port with its 1 ms timer, and what
-// the idle program costs in CPU. Runs the real main window (offscreen) on a
-// simulated port for a few seconds and prints a table.
+// the idle program costs in CPU: the real main window (offscreen) for a few
+// seconds per row, and a table.
 //
-//   ./build/bench/idle_poll [seconds]
+//   ./build/bench/idle_poll [seconds per row]
+//
+// Rows: the logs off on a plain simulated port; both logs on with the
+// virtual receiver tuned where nothing is heard (the station log ticking,
+// nothing to record); both logs on with a station that is on 2 s and off
+// 2 s (a line and a WAV recording every 4 s), recorded from the receiver and
+// from the sound input. The last column is the longest tick of the station
+// log's timer (a whole event: line, file, input started or stopped).
+//
+//   scripts/pulse-null-source.sh run ./build/bench/idle_poll   # with a sound input
 
 #include "channels/recall.h"
 #include "mainwin/form1.h"
@@ -11,11 +20,19 @@
 #include "radio/settings_store.h"
 #include "radio/sim_port.h"
 #include "radio/store_names.h"
+#include "radio/virtual_receiver.h"
+#include "stationlog/attach.h"
+#include "stationlog/recorder_factory.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -27,6 +44,17 @@ public:
     {
         ++reads;
         return radio::SimPort::ReadStatus();
+    }
+    long reads = 0;
+};
+
+class CountingReceiver : public radio::VirtualReceiver {
+public:
+    using radio::VirtualReceiver::VirtualReceiver;
+    std::uint8_t ReadStatus() override
+    {
+        ++reads;
+        return radio::VirtualReceiver::ReadStatus();
     }
     long reads = 0;
 };
@@ -47,6 +75,82 @@ double CpuSeconds()
     return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
 }
 
+void Wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct Row {
+    const char* name;
+    bool logs;             // Log=1, WavLog=1 and the station log attached
+    const char* stations;  // null: the plain simulated port
+    bool soundInput = false;   // record from the default sound input, not the receiver
+};
+
+void Measure(const Row& row, double seconds)
+{
+    QTemporaryDir dir;
+    radio::SettingsStore store(dir.filePath("Telvaro.ini"));
+    store.WriteSetting(radio::kFlags, radio::kNew, "1");
+    store.WriteSetting(radio::kFlags, radio::kBack, "145500");
+    store.WriteSetting(radio::kFlags, radio::kLog, row.logs ? "1" : "0");
+    store.WriteSetting(radio::kFlags, radio::kWavLog, row.logs ? "1" : "0");
+    store.WriteSetting(radio::kSettings, radio::kBottomBoundary, "47000");
+    store.WriteSetting(radio::kSettings, radio::kTopBoundary, "220000");
+    store.WriteSetting(radio::kSettings, radio::kIntermediateFreq, "37490");
+    if (row.soundInput)
+        store.WriteSetting(stationlog::kAudio, stationlog::kAudioInput, QMediaDevices::defaultAudioInput().description());
+
+    std::unique_ptr<radio::ParallelPort> port;
+    const long* reads = nullptr;
+    if (row.stations) {
+        radio::VirtualReceiverConfig config;
+        config.stations = QString::fromLatin1(row.stations);
+        auto receiver = std::make_unique<CountingReceiver>(config);
+        reads = &receiver->reads;
+        port = std::move(receiver);
+    } else {
+        auto counting = std::make_unique<CountingPort>();
+        reads = &counting->reads;
+        port = std::move(counting);
+    }
+    radio::Inpout io(std::move(port));
+    SilentToolkit toolkit;
+    mainwin::ActivationTracker activation;
+    mainwin::Form1 form(store, io, toolkit, activation);
+    channels::AttachChannelRecall(form);
+    // The longest tick of the station log: timed by one slot connected
+    // before it and one after (Qt calls them in that order).
+    QElapsedTimer tick;
+    qint64 longestTickNs = 0;
+    if (row.logs) {
+        QObject::connect(form.Timer7, &QTimer::timeout, [&] { tick.start(); });
+        stationlog::StationLogOptions options;
+        options.directory = dir.path();
+        stationlog::AttachStationLog(form, options);
+        QObject::connect(form.Timer7, &QTimer::timeout,
+                         [&] { longestTickNs = std::max(longestTickNs, tick.nsecsElapsed()); });
+    }
+    form.Form_Load();
+    form.show();
+
+    Wait(500);   // let start-up settle
+    const long reads0 = *reads;
+    const double cpu0 = CpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    Wait(static_cast<int>(seconds * 1000));
+    const double elapsed = wall.nsecsElapsed() / 1e9;
+    const double polls = (*reads - reads0) / elapsed;
+    const double cpu = (CpuSeconds() - cpu0) / elapsed * 100.0;
+    const auto recordings = QDir(dir.path()).entryList({QStringLiteral("*.wav")}, QDir::Files).size();
+    std::printf("%-44s %8.1f %10.0f %8.1f %6lld %10.2f\n", row.name, elapsed, polls, cpu,
+                static_cast<long long>(recordings), longestTickNs / 1e6);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -55,41 +159,19 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
 
-    QTemporaryDir dir;
-    radio::SettingsStore store(dir.filePath("Telvaro.ini"));
-    store.WriteSetting(radio::kFlags, radio::kNew, "1");
-    store.WriteSetting(radio::kFlags, radio::kBack, "145500");
-    store.WriteSetting(radio::kSettings, radio::kBottomBoundary, "47000");
-    store.WriteSetting(radio::kSettings, radio::kTopBoundary, "220000");
-    store.WriteSetting(radio::kSettings, radio::kIntermediateFreq, "37490");
-
-    auto port = std::make_unique<CountingPort>();
-    CountingPort* counter = port.get();
-    radio::Inpout io(std::move(port));
-    SilentToolkit toolkit;
-    mainwin::ActivationTracker activation;
-    mainwin::Form1 form(store, io, toolkit, activation);
-    channels::AttachChannelRecall(form);
-    form.Form_Load();
-    form.show();
-
-    // Let start-up settle, then measure.
-    QTimer::singleShot(500, [&] {
-        const long reads0 = counter->reads;
-        const double cpu0 = CpuSeconds();
-        QElapsedTimer wall;
-        wall.start();
-        QTimer::singleShot(static_cast<int>(seconds * 1000), [&, reads0, cpu0, wall] {
-            const double elapsed = wall.nsecsElapsed() / 1e9;
-            const double polls = (counter->reads - reads0) / elapsed;
-            const double cpu = (CpuSeconds() - cpu0) / elapsed * 100.0;
-            std::printf("%-34s %12s\n", "measure", "value");
-            std::printf("%-34s %12.1f\n", "wall time (s)", elapsed);
-            std::printf("%-34s %12.0f\n", "status polls per second", polls);
-            std::printf("%-34s %12.1f\n", "CPU of one core, idle program (%)", cpu);
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
-        });
-    });
-    return app.exec();
+    const Row rows[] = {
+        {"logs off, simulated port", false, nullptr},
+        {"Log=1 WavLog=1, virtual receiver, no station", true, "101700 on"},
+        {"Log=1 WavLog=1, virtual receiver, 2 s on/off", true, "145500 2/2"},
+        {"Log=1 WavLog=1, sound input, 2 s on/off", true, "145500 2/2", true},
+    };
+    std::printf("%-44s %8s %10s %8s %6s %10s\n", "program", "wall s", "polls/s", "CPU %", "WAVs", "Timer7 ms");
+    for (const Row& row : rows) {
+        if (row.soundInput && QMediaDevices::audioInputs().isEmpty()) {
+            std::printf("%-44s (no sound input: run under scripts/pulse-null-source.sh run)\n", row.name);
+            continue;
+        }
+        Measure(row, seconds);
+    }
+    return 0;
 }

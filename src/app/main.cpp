@@ -12,6 +12,7 @@
 #include "radio/virtual_receiver.h"
 #include "scan/scanner.h"
 #include "settings/attach.h"
+#include "stationlog/attach.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -47,6 +48,7 @@ int main(int argc, char* argv[])
     scan::AttachScanner(form1);
     settings::AttachSettingsDialog(form1);
     channels::AttachChannelWindows(form1);
+    stationlog::AttachStationLog(form1);
     toolkit.AddShutdownHook([&store] { store.Flush(); });
     toolkit.AddShutdownHook([&io] { io.Port().Flush(); });
     form1.ShowPortLine(QStringLiteral("Порт: %1").arg(io.Port().Describe()));

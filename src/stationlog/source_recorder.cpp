@@ -28,7 +28,13 @@ bool SourceRecorder::OpenInput(InputFormat* format, QString* error)
         return false;
     }
     sampleRate_ = source_->SampleRate();
-    if (sampleRate_ <= 0) {
+    if (sampleRate_ == 0) {
+        // The source is there but has nothing behind it (the port in use is
+        // not the simulated receiver).
+        *error = QStringLiteral("Виртуальный приёмник не подключён: записывать нечего.");
+        return false;
+    }
+    if (sampleRate_ < 0) {
         *error = QStringLiteral("Виртуальный приёмник не даёт звука (частота дискретизации %1 Гц).")
                      .arg(sampleRate_);
         return false;
