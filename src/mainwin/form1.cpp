@@ -284,7 +284,11 @@ void Form1::RefreshPortLine()
     }
     PortLabel->setText(text);
 }
-void Form1::ShowStatusLine(const QString& text) { StatusLabel->setText(text); }
+void Form1::ShowStatusLine(const QString& text)
+{
+    StatusLabel->setText(text);
+    StatusLabel->setToolTip(text);   // the whole line, should it not fit
+}
 
 void Form1::ConnectHandlers()
 {

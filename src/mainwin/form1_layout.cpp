@@ -203,7 +203,7 @@ void Form1::BuildControls()
     PortLabel = Make<QLabel>(Frame3, "PortLabel");
     PlaceFU(PortLabel, 6000, 240, 4900, 255);
     StatusLabel = Make<QLabel>(Frame3, "StatusLabel");
-    PlaceFU(StatusLabel, 6000, 540, 4900, 255);
+    PlaceFU(StatusLabel, 3600, 540, 7260, 255);
 
     // Out of sight even when expanded.
     MMControl1 = Make<QWidget>(this, "MMControl1");
