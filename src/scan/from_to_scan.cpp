@@ -49,6 +49,13 @@ void FromToScan::ModeClick()
     DisableEmptyChannelButtons(f);
 }
 
+void FromToScan::Activated()
+{
+    // The window's refresh enables the buttons of stored channels; in this
+    // mode they stay locked, as leaving the mode re-reads the channels anyway.
+    if (form_.Check1->isChecked()) SetChannelButtonsEnabled(form_, false);
+}
+
 void FromToScan::Click()
 {
     if (Running()) Stop();

@@ -25,6 +25,7 @@ public:
 
     bool Running() const;
     void ModeClick();   // Check1 changed
+    void Activated();   // after the window's activation steps
     void Click();       // Command2 while the mode is on, after the shared first steps
     void Tick();        // Timer2
 

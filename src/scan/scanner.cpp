@@ -43,6 +43,7 @@ Scanner* AttachScanner(mainwin::Form1& form)
     QObject::connect(form.Timer1, &QTimer::timeout, scanner, &Scanner::Timer1_Timer);
     QObject::connect(form.Timer2, &QTimer::timeout, scanner, &Scanner::Timer2_Timer);
     QObject::connect(form.Timer3, &QTimer::timeout, scanner, &Scanner::Timer3_Timer);
+    form.onActivated.push_back([scanner] { scanner->FromTo().Activated(); });
     return scanner;
 }
 

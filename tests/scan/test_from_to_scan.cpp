@@ -75,6 +75,30 @@ TEST(FromToScan, ModeLocksStepsTransmitChannelModeAndButtonsAndLeavingRereadsCha
     EXPECT_EQ(f.State().ChanRx[3], 0);
 }
 
+TEST(FromToScan, ActivationKeepsChannelButtonsLockedWhileTheModeIsOn)
+{
+    // Coming back from another window re-reads the channels; a recall in the
+    // middle of a from-to scan would carry the scan off its limits.
+    for (bool scanning : {false, true}) {
+        FromTo t;
+        auto& f = *t.form;
+        if (scanning) t.Click("145000", "145020");
+        StoreChannel(*t.h.store, 7, "150000");   // added in another window meanwhile
+        f.Form_Activate();
+        for (int k = 1; k <= 10; ++k) EXPECT_FALSE(f.ChannelButton(k)->isEnabled()) << k << " scanning " << scanning;
+        EXPECT_EQ(f.State().ChanRx[6], 150000);
+        if (scanning) {
+            EXPECT_EQ(t.Ticks(6), (std::vector<int>{145000, 145005, 145010, 145015, 145020, 145000}));
+        }
+
+        // Leaving the mode gives the stored channels their buttons back.
+        if (scanning) f.Command2->click();
+        f.Check1->setChecked(false);
+        for (int k = 1; k <= 10; ++k)
+            EXPECT_EQ(f.ChannelButton(k)->isEnabled(), k == 2 || k == 4 || k == 7) << k << " scanning " << scanning;
+    }
+}
+
 TEST(FromToScan, ClickChecksLimitsInOrderFillsEmptyBoxesAndStartsOnlyWithBothValid)
 {
     // Tuned to 145500 (position 19700) throughout.
