@@ -7,6 +7,7 @@
 #include "radio/inpout.h"
 #include "radio/settings_store.h"
 #include "radio/store_names.h"
+#include "radio/virtual_receiver.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -139,7 +140,12 @@ bool PortGroup::Apply(QWidget* dialog)
 
     // A new port must never receive a receive load while the set transmits.
     if ((deviceChanged || traceChanged) && !Transmitting()) {
-        const QStringList problems = SwitchPort(main_.Io(), device, Trace->text().trimmed(), hooks_);
+        // A virtual receiver opened now is set up as the store says, with
+        // the stations as typed in this save.
+        radio::PortFactoryHooks hooks = hooks_;
+        hooks.simulator = radio::ReadVirtualReceiverConfig(store);
+        if (Stations->text() != storedStations_) hooks.simulator.stations = Stations->text();
+        const QStringList problems = SwitchPort(main_.Io(), device, Trace->text().trimmed(), hooks);
         if (!problems.isEmpty()) {
             for (const QString& problem : problems) main_.Kit().Error(dialog, problem);
             (deviceChanged ? static_cast<QWidget*>(Device) : Trace)->setFocus();

@@ -1,6 +1,7 @@
 #pragma once
 // The main window with the settings dialog attached, on a store of its own.
-// A port the dialog opens as "sim" records into `newLog`.
+// A port the dialog opens as "sim" records into `newLog`, unless
+// `realSimulator` asks for the program's own virtual receiver.
 
 #include "support/gui_fixture.h"
 
@@ -20,7 +21,7 @@ public:
     mainwin::Form1& Start()
     {
         h.Start();
-        hooks.simPort = [this] { return std::make_unique<RecordingPort>(newLog); };
+        if (!realSimulator) hooks.simPort = [this] { return std::make_unique<RecordingPort>(newLog); };
         if (!hooks.listDevices) hooks.listDevices = [] { return QStringList(); };
         host = settings::AttachSettingsDialog(*h.form, hooks);
         return *h.form;
@@ -53,6 +54,7 @@ public:
 
     MainWindowHarness h;
     PortLog newLog;
+    bool realSimulator = false;
     radio::PortFactoryHooks hooks;
     settings::SettingsDialogHost* host = nullptr;
 };

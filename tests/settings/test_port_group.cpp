@@ -8,6 +8,7 @@
 #include "settings/port_switch.h"
 
 #include "radio/ppdev_port.h"
+#include "radio/virtual_receiver.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -285,4 +286,36 @@ TEST(PortGroup, StationsAndAudioInputAreSavedOnlyWhenEdited)
     t.h.store->WriteSetting("Audio", "Input", "USB Audio Device");
     t.Open();
     EXPECT_EQ(d.Audio->Input->currentText(), "USB Audio Device");
+}
+
+// A virtual receiver the dialog opens is set up as the store says (its IF
+// and stations), with the stations as typed in this very save.
+TEST(PortGroup, VirtualReceiverOpenedHereTakesTheStoredSettings)
+{
+    DialogHarness t;
+    t.realSimulator = true;
+    t.h.store->WriteSetting("Simulator", "IF", "10700");
+    t.h.store->WriteSetting("Simulator", "Stations", "60000 on");
+    auto& f = t.Start();
+    auto& d = t.Open();
+    Choose(d.Port->Device, "sim");
+    t.Save();
+    ASSERT_TRUE(t.h.toolkit.shown.empty());
+    const radio::VirtualReceiver* receiver = radio::FindVirtualReceiver(f.Io().Port());
+    ASSERT_NE(receiver, nullptr);
+    EXPECT_EQ(receiver->IntermediateFreq(), 10700);
+    ASSERT_EQ(receiver->Stations().size(), 1u);
+    EXPECT_EQ(receiver->Stations()[0].frequency, 60000);
+
+    t.Open();
+    d.Port->Stations->setText("61000 on; 62000 2/2");
+    d.Port->Trace->setText(t.h.dir.filePath("sim.vcd"));
+    t.Save();
+    ASSERT_TRUE(t.h.toolkit.shown.empty());
+    receiver = radio::FindVirtualReceiver(f.Io().Port());
+    ASSERT_NE(receiver, nullptr);
+    EXPECT_EQ(receiver->IntermediateFreq(), 10700);
+    ASSERT_EQ(receiver->Stations().size(), 2u);
+    EXPECT_EQ(receiver->Stations()[0].frequency, 61000);
+    EXPECT_EQ(t.h.Read("Simulator", "Stations"), "61000 on; 62000 2/2");
 }
