@@ -93,6 +93,8 @@ void Form1::BuildControls()
     Label4 = PanelLabel(this, "Label4", kGreen, LedTextFont(10), 2430, 1410, 600, 255);
     Label8 = PanelLabel(this, "Label8", kGreen, LedTextFont(12), 540, 1695, 720, 255, QStringLiteral("CMT:"));
     Label9 = PanelLabel(this, "Label9", kGreen, QFont(QStringLiteral("Tahoma"), 9, QFont::Bold), 1320, 1695, 5355, 255);
+    // Comments are the user's own text: never read as markup.
+    Label9->setTextFormat(Qt::PlainText);
 
     Slider1 = Make<QSlider>(this, "Slider1");
     Slider1->setOrientation(Qt::Horizontal);

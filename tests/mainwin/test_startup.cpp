@@ -5,7 +5,9 @@
 
 #include "radio/first_run.h"
 
+#include <QAbstractButton>
 #include <QFile>
+#include <QGroupBox>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -260,4 +262,83 @@ TEST(MainWindow, AdditionExpandsAndCollapses)
     EXPECT_EQ(f.height(), mainwin::Px(3720 - mainwin::kFrameHeightFU));
     EXPECT_TRUE(f.Label12->styleSheet().contains("0,255,0"));
     EXPECT_LT(opened, f.height());
+}
+
+TEST(MainWindow, EveryControlHasItsNameCaptionAndStateAfterLoad)
+{
+    MainWindowHarness h;
+    WriteDefaults(*h.store);
+    h.store->WriteSetting("Channels(RX)", "$2", "145500");
+    auto& f = h.Build();
+
+    // Caption or initial text as built, before the load writes any display.
+    const struct { const char* name; const char* text; } captions[] = {
+        {"Label1", ""}, {"Label2", ""}, {"Label3", ""}, {"Label4", ""}, {"Label5", ""},
+        {"Label7", "Channel"}, {"Label8", "CMT:"}, {"Label9", ""}, {"Label10", ""}, {"Label11", "kHz"},
+        {"Label12", "Addition"}, {"Label17", "NONE"}, {"Label18", ""},
+        {"Label13", "Управляющее слово:"}, {"Label15", "Частота гетеродина:"},
+        {"Frame1", "от"}, {"Frame2", "до"}, {"Frame3", "Дополнительно"},
+        {"Option2", "Шаг 5 kHz"}, {"Option1_0", "Шаг 10 kHz"}, {"Option3", "Шаг 25 kHz"},
+        {"Command3", "1"}, {"Command5", "2"}, {"Command6", "3"}, {"Command7", "4"}, {"Command8", "5"},
+        {"Command9", "6"}, {"Command10", "7"}, {"Command11", "8"}, {"Command12", "9"}, {"Command13", "10"},
+        {"Check2_0", "1"}, {"Check2_4", "5"}, {"Check2_9", "10"},
+        {"Command15", "<-"}, {"Command16", "->"}, {"Command14", "Добавить канал"},
+        {"Check3", "Сканирование по каналам"}, {"Command4", "Channel scan"},
+        {"Check1", "Сканирование \"от\" и \"до\""}, {"Command2", "Scan"}, {"Check4", "TX"},
+        {"Command17", "Config"}, {"Command1", "Exit"}, {"Command18", "Command18"},
+    };
+    for (const auto& c : captions) {
+        SCOPED_TRACE(c.name);
+        auto* w = f.findChild<QWidget*>(c.name);
+        ASSERT_NE(w, nullptr);
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
+        else if (auto* frame = qobject_cast<QGroupBox*>(w)) text = frame->title();
+        EXPECT_EQ(text, QString::fromUtf8(c.text));
+    }
+    for (const char* name : {"Label6", "Label14", "Label16", "Shape1", "Shape2", "Shape3", "Shape4", "MMControl1",
+                             "Slider1", "Text2", "Text6"})
+        EXPECT_NE(f.findChild<QWidget*>(name), nullptr) << name;
+    EXPECT_EQ(f.Text2->maxLength(), 6);
+    EXPECT_EQ(f.Text6->maxLength(), 6);
+    EXPECT_EQ(f.Slider1->minimum(), 0);
+    EXPECT_EQ(f.Slider1->value(), 0);
+    for (QTimer* t : {f.Timer1, f.Timer2, f.Timer3}) {
+        EXPECT_FALSE(t->isActive()) << t->objectName().toStdString();
+        EXPECT_EQ(t->interval(), 100) << t->objectName().toStdString();
+    }
+
+    ASSERT_TRUE(f.Form_Load());
+    h.tracker->NoteActive(&f);
+    EXPECT_TRUE(f.Option2->isChecked());
+    EXPECT_FALSE(f.Option1->isChecked());
+    EXPECT_FALSE(f.Option3->isChecked());
+    EXPECT_FALSE(f.Check1->isChecked());
+    EXPECT_FALSE(f.Check3->isChecked());
+    EXPECT_FALSE(f.Check4->isChecked());
+    EXPECT_TRUE(f.Check4->isCheckable());
+    EXPECT_FALSE(f.Command4->isEnabled());
+    EXPECT_TRUE(f.MMControl1->isHidden());
+    for (int k = 1; k <= 10; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(f.ChannelButton(k)->isEnabled(), k == 2);
+        EXPECT_TRUE(f.Check2(k - 1)->isHidden());
+        EXPECT_TRUE(f.Check2(k - 1)->isCheckable());
+        EXPECT_EQ(f.Check2(k - 1)->geometry(), f.ChannelButton(k)->geometry());
+    }
+    const struct { QTimer* timer; int interval; } always[] = {
+        {f.Timer4, 10}, {f.Timer5, 1}, {f.Timer6, 1}, {f.Timer7, 30}};
+    for (const auto& t : always) {
+        EXPECT_TRUE(t.timer->isActive()) << t.timer->objectName().toStdString();
+        EXPECT_EQ(t.timer->interval(), t.interval) << t.timer->objectName().toStdString();
+    }
+    for (QTimer* t : {f.Timer1, f.Timer2, f.Timer3}) {
+        EXPECT_FALSE(t->isActive()) << t->objectName().toStdString();
+        EXPECT_EQ(t->interval(), 400) << t->objectName().toStdString();
+    }
+    // Command18 lies below the window even when it is expanded.
+    f.Label12_Click();
+    EXPECT_GE(f.Command18->y(), f.height());
+    EXPECT_LT(f.Frame3->geometry().bottom(), f.height());
 }
