@@ -31,6 +31,9 @@ void Form1::Timer6_Timer()
 void Form1::Label1_Click()
 {
     if (Label10->text() != kBusyText) return;
+    // While transmitting a skip would retune with a receive load and drop the
+    // band line under a window that still shows TX.
+    if (Transmitting()) return;
     // At the top of the range there is no next grid step: stay.
     if (Slider1->value() >= Slider1->maximum()) return;
     sent1(Slider1->value() + 1);

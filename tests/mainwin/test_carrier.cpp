@@ -132,3 +132,16 @@ TEST(ChannelIndicator, FollowsTheShownFrequency)
     f.Timer5_Timer();
     EXPECT_EQ(f.Label9->text(), "Scanning...");
 }
+
+TEST(BusySkip, DoesNothingWhileTransmitting)
+{
+    MainWindowHarness h;
+    auto& f = Started(h);
+    f.Check4->click();
+    Poll(h, 63);
+    h.log.Clear();
+    f.Label1_Click();
+    EXPECT_TRUE(h.log.writes.empty());
+    EXPECT_EQ(f.Label1->text(), "145500");
+    EXPECT_EQ(f.Label5->text(), "TX");
+}
