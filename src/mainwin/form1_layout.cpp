@@ -203,8 +203,10 @@ void Form1::BuildControls()
     Label16 = Make<QLabel>(Frame3, "Label16");
     PlaceFU(Label16, 1950, 540, 1500, 255);
     PortLabel = Make<QLabel>(Frame3, "PortLabel");
+    PortLabel->setTextFormat(Qt::PlainText);   // device names and paths as they are
     PlaceFU(PortLabel, 6000, 240, 4900, 255);
     StatusLabel = Make<QLabel>(Frame3, "StatusLabel");
+    StatusLabel->setTextFormat(Qt::PlainText);
     PlaceFU(StatusLabel, 3600, 540, 7260, 255);
 
     // Out of sight even when expanded.
