@@ -16,6 +16,9 @@ namespace {
 
 void Present(QWidget* window)
 {
+    // Window managers that ignore the missing minimise box let the user
+    // minimise these windows; show() alone would leave them so.
+    if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     window->activateWindow();

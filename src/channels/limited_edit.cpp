@@ -4,8 +4,11 @@
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 
 #include <algorithm>
+#include <memory>
 
 namespace channels {
 
@@ -44,10 +47,19 @@ void LimitedEdit::inputMethodEvent(QInputMethodEvent* event)
     Guarded([&] { QLineEdit::inputMethodEvent(event); });
 }
 
+void LimitedEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    // A middle click pastes the selection.
+    Guarded([&] { QLineEdit::mouseReleaseEvent(event); });
+}
+
 void LimitedEdit::contextMenuEvent(QContextMenuEvent* event)
 {
-    // Paste from the context menu.
-    Guarded([&] { QLineEdit::contextMenuEvent(event); });
+    // The standard menu pops up and returns at once, so its "Paste" would run
+    // outside the guard: run the menu to its end here instead.
+    std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    if (!menu) return;
+    Guarded([&] { menu->exec(event->globalPos()); });
 }
 
 void LimitedEdit::dropEvent(QDropEvent* event)

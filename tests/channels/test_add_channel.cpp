@@ -9,6 +9,8 @@
 #include <QSlider>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace testsupport;
 using radio::kFlags;
 using radio::kLock;
@@ -306,5 +308,32 @@ TEST(AddChannelDialog, ExitAndTheWindowManagersCloseStoreOnlyTheFlag)
         else d.Command3->click();
         EXPECT_FALSE(d.isVisible());
         EXPECT_EQ(c.Snapshot(), expected);
+    }
+}
+
+TEST(ChannelWindows, OpeningAMinimisedWindowBringsItBack)
+{
+    // Some window managers give every window a minimise button.
+    ChannelHarness c;
+    const std::pair<const char*, std::function<QWidget*()>> openers[] = {
+        {"add-channel dialog", [&] { c.form->Command14->click(); return &c.windows->AddDialog(); }},
+        {"editor", [&] { emit c.form->Label7->clicked(); return &c.windows->Editor(); }},
+        {"library", [&] { c.windows->ShowLibrary(); return &c.windows->Library(); }},
+    };
+    for (const auto& [name, open] : openers) {
+        QWidget* window = open();
+        window->showMinimized();
+        ASSERT_TRUE(window->isMinimized()) << name;
+        EXPECT_EQ(open(), window);
+        EXPECT_FALSE(window->isMinimized()) << name;
+        EXPECT_TRUE(window->isVisible()) << name;
+
+        // Closed through the window manager while minimised, then opened again.
+        window->showMinimized();
+        window->close();
+        ASSERT_FALSE(window->isVisible()) << name;
+        open();
+        EXPECT_FALSE(window->isMinimized()) << name;
+        EXPECT_TRUE(window->isVisible()) << name;
     }
 }

@@ -4,10 +4,15 @@
 #include "channels/channel_fixture.h"
 #include "channels/limited_edit.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -90,6 +95,48 @@ TEST(ChannelEditor, FieldsLimitWhatIsTypedNotWhatIsStored)
     // A stored comment longer than the field is written back whole.
     e.Command1_Click();
     EXPECT_EQ(c.Stored(1).comment, QString(39, QChar(u'c')));
+}
+
+TEST(ChannelEditor, PasteFromTheContextMenuIsLimitedToo)
+{
+    ChannelHarness c;
+    auto& e = c.OpenEditor();
+    channels::LimitedEdit* rx = e.Text1(0);
+    rx->setText("12");
+    rx->setCursorPosition(1);
+    QGuiApplication::clipboard()->setText("7890123");
+
+    // The menu's "Paste" chosen as soon as the menu is up.
+    bool pasted = false;
+    QTimer::singleShot(0, [&pasted] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* action : menu->actions()) {
+            if (!action->text().startsWith("&Paste")) continue;
+            action->trigger();
+            pasted = true;
+        }
+        menu->close();
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), rx->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(rx, &menuEvent);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(rx->text(), "178902");
+}
+
+TEST(ChannelEditor, MiddleClickPasteOfTheSelectionIsLimitedToo)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection()) GTEST_SKIP() << "no selection clipboard on this platform";
+    ChannelHarness c;
+    auto& e = c.OpenEditor();
+    channels::LimitedEdit* rx = e.Text1(0);
+    rx->setText("12");
+    rx->setCursorPosition(1);
+    clipboard->setText("7890123", QClipboard::Selection);
+    QTest::mouseClick(rx, Qt::MiddleButton, {}, QPoint(rx->width() - 2, 2));
+    EXPECT_EQ(rx->text().size(), 6) << rx->text().toStdString();
 }
 
 TEST(ChannelEditor, ChecksPassByPassAcrossAllRows)
