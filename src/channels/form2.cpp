@@ -1,6 +1,6 @@
 #include "form2.h"
 
-#include "limited_edit.h"
+#include "mainwin/limited_edit.h"
 
 #include "mainwin/toolkit.h"
 #include "radio/leading_number.h"
@@ -80,13 +80,13 @@ void Form2::BuildControls()
         PlaceFU(clear, 120, top + 15, 285, 285);
         rowButtons_[static_cast<std::size_t>(row - 1)] = clear;
 
-        auto* rx = new LimitedEdit(Frame1, 6);
+        auto* rx = new mainwin::LimitedEdit(Frame1, 6);
         rx->setObjectName(QStringLiteral("Text1_%1").arg(2 * row - 2));
         PlaceFU(rx, 480, top, 1080, 315);
-        auto* tx = new LimitedEdit(Frame1, 6);
+        auto* tx = new mainwin::LimitedEdit(Frame1, 6);
         tx->setObjectName(QStringLiteral("Text2_%1").arg(row - 1));
         PlaceFU(tx, 1680, top, 1080, 315);
-        auto* comment = new LimitedEdit(Frame1, 34);
+        auto* comment = new mainwin::LimitedEdit(Frame1, 34);
         comment->setObjectName(QStringLiteral("Text1_%1").arg(2 * row - 1));
         PlaceFU(comment, 2880, top, 3960, 315);
         text1_[static_cast<std::size_t>(2 * row - 2)] = rx;

@@ -14,13 +14,13 @@ namespace radio {
 class SettingsStore;
 }
 namespace mainwin {
+class LimitedEdit;
 class ActivationTracker;
 class Toolkit;
 }
 
 namespace channels {
 
-class LimitedEdit;
 
 class Form2 : public QWidget {
     Q_OBJECT
@@ -36,8 +36,8 @@ public:
     void Command3_Click();    // exit
 
     // Row k (1..10): RX in Text1(2k-2), comment in Text1(2k-1), TX in Text2(k-1).
-    LimitedEdit* Text1(int index) const { return text1_[static_cast<std::size_t>(index)]; }
-    LimitedEdit* Text2(int index) const { return text2_[static_cast<std::size_t>(index)]; }
+    mainwin::LimitedEdit* Text1(int index) const { return text1_[static_cast<std::size_t>(index)]; }
+    mainwin::LimitedEdit* Text2(int index) const { return text2_[static_cast<std::size_t>(index)]; }
     // The clear button of row k (1..10): Command4 for row 1 ... Command13 for row 10.
     QPushButton* RowButton(int row) const { return rowButtons_[static_cast<std::size_t>(row - 1)]; }
 
@@ -64,8 +64,8 @@ private:
 
     radio::SettingsStore& store_;
     mainwin::Toolkit& toolkit_;
-    std::array<LimitedEdit*, 20> text1_{};
-    std::array<LimitedEdit*, 10> text2_{};
+    std::array<mainwin::LimitedEdit*, 20> text1_{};
+    std::array<mainwin::LimitedEdit*, 10> text2_{};
     std::array<QPushButton*, 10> rowButtons_{};
     std::int32_t lowerEdge_ = 0;
     double upperEdge_ = 0;

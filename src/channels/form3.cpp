@@ -1,6 +1,6 @@
 #include "form3.h"
 
-#include "limited_edit.h"
+#include "mainwin/limited_edit.h"
 
 #include "mainwin/toolkit.h"
 #include "radio/leading_number.h"
@@ -83,13 +83,13 @@ void Form3::BuildControls()
     Label3->setText(QStringLiteral("Комментарий"));
     PlaceFU(Label3, 2520, 255, 4200, 240);
 
-    Text3 = new LimitedEdit(Frame1, 6);
+    Text3 = new mainwin::LimitedEdit(Frame1, 6);
     Text3->setObjectName(QStringLiteral("Text3"));
     PlaceFU(Text3, 120, 510, 1080, 315);
-    Text4 = new LimitedEdit(Frame1, 6);
+    Text4 = new mainwin::LimitedEdit(Frame1, 6);
     Text4->setObjectName(QStringLiteral("Text4"));
     PlaceFU(Text4, 1320, 510, 1080, 315);
-    Text2 = new LimitedEdit(Frame1, 34);
+    Text2 = new mainwin::LimitedEdit(Frame1, 34);
     Text2->setObjectName(QStringLiteral("Text2"));
     PlaceFU(Text2, 2520, 510, 4200, 315);
 

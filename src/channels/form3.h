@@ -15,13 +15,13 @@ namespace radio {
 class SettingsStore;
 }
 namespace mainwin {
+class LimitedEdit;
 class ActivationTracker;
 class Toolkit;
 }
 
 namespace channels {
 
-class LimitedEdit;
 
 class Form3 : public QWidget {
     Q_OBJECT
@@ -47,9 +47,9 @@ public:
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
-    LimitedEdit* Text3 = nullptr;    // RX
-    LimitedEdit* Text4 = nullptr;    // TX
-    LimitedEdit* Text2 = nullptr;    // comment
+    mainwin::LimitedEdit* Text3 = nullptr;    // RX
+    mainwin::LimitedEdit* Text4 = nullptr;    // TX
+    mainwin::LimitedEdit* Text2 = nullptr;    // comment
     QSlider* Slider1 = nullptr;      // TX on the 25 kHz grid
     QPushButton* Command4 = nullptr; // library
     QPushButton* Command2 = nullptr; // channel editor

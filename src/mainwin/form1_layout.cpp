@@ -4,6 +4,7 @@
 #include "form1.h"
 
 #include "leds.h"
+#include "limited_edit.h"
 #include "toolkit.h"
 
 #include <QButtonGroup>
@@ -136,14 +137,14 @@ void Form1::BuildControls()
     Frame1 = Make<QGroupBox>(this, "Frame1");
     Frame1->setTitle(QStringLiteral("от"));
     PlaceFU(Frame1, 7080, 990, 1380, 600);
-    Text2 = Make<QLineEdit>(Frame1, "Text2");
-    Text2->setMaxLength(6);
+    Text2 = new LimitedEdit(Frame1, 6);
+    Text2->setObjectName(QStringLiteral("Text2"));
     PlaceFU(Text2, 90, 240, 1200, 300);
     Frame2 = Make<QGroupBox>(this, "Frame2");
     Frame2->setTitle(QStringLiteral("до"));
     PlaceFU(Frame2, 8520, 990, 1380, 600);
-    Text6 = Make<QLineEdit>(Frame2, "Text6");
-    Text6->setMaxLength(6);
+    Text6 = new LimitedEdit(Frame2, 6);
+    Text6->setObjectName(QStringLiteral("Text6"));
     PlaceFU(Text6, 90, 240, 1200, 300);
 
     Command14 = Make<QPushButton>(this, "Command14");

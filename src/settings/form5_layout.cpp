@@ -6,6 +6,7 @@
 #include "port_group.h"
 
 #include "mainwin/form1.h"
+#include "mainwin/limited_edit.h"
 #include "mainwin/toolkit.h"
 
 #include <QCheckBox>
@@ -23,8 +24,6 @@ using mainwin::PlaceFU;
 namespace {
 
 using mainwin::Make;
-
-const char* const kLengthLimit = "lengthLimit";
 
 QGroupBox* Frame(QWidget* parent, const char* name, const QString& title, int left, int top, int width, int height)
 {
@@ -46,16 +45,8 @@ QLabel* Caption(QWidget* parent, int& number, const QString& text, int left, int
 
 QLineEdit* Field(QWidget* parent, const char* name, int left, int top, int limit = 0)
 {
-    auto* edit = new QLineEdit(parent);
+    auto* edit = new mainwin::LimitedEdit(parent, limit > 0 ? limit : 32767);
     edit->setObjectName(QString::fromLatin1(name));
-    if (limit > 0) {
-        edit->setMaxLength(limit);
-        edit->setProperty(kLengthLimit, limit);
-        // Once the user edits a longer stored text, it may only get shorter.
-        QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, limit](const QString& text) {
-            edit->setMaxLength(std::max<int>(limit, static_cast<int>(text.size())));
-        });
-    }
     PlaceFU(edit, left, top, 1170, 330);
     return edit;
 }
@@ -81,10 +72,8 @@ QCheckBox* SmallCheck(QWidget* parent, const char* name, int& number, const QStr
 
 void Form5::ShowStoredText(QLineEdit* edit, const QString& text)
 {
-    // The limit is on typing: a longer stored text is shown whole, and saved
-    // back whole unless the user edits it.
-    const int limit = edit->property(kLengthLimit).toInt();
-    if (limit > 0) edit->setMaxLength(std::max<int>(limit, static_cast<int>(text.size())));
+    // The fields limit typing only: a longer stored text is shown whole, and
+    // saved back whole unless the user edits it.
     edit->setText(text);
 }
 

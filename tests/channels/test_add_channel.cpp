@@ -2,7 +2,7 @@
 // where the new channel goes.
 
 #include "channels/channel_fixture.h"
-#include "channels/limited_edit.h"
+#include "mainwin/limited_edit.h"
 
 #include <QPushButton>
 #include <QRadioButton>

@@ -2,7 +2,7 @@
 // their order, and the write of all ten rows.
 
 #include "channels/channel_fixture.h"
-#include "channels/limited_edit.h"
+#include "mainwin/limited_edit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -101,7 +101,7 @@ TEST(ChannelEditor, PasteFromTheContextMenuIsLimitedToo)
 {
     ChannelHarness c;
     auto& e = c.OpenEditor();
-    channels::LimitedEdit* rx = e.Text1(0);
+    mainwin::LimitedEdit* rx = e.Text1(0);
     rx->setText("12");
     rx->setCursorPosition(1);
     QGuiApplication::clipboard()->setText("7890123");
@@ -131,7 +131,7 @@ TEST(ChannelEditor, MiddleClickPasteOfTheSelectionIsLimitedToo)
     if (!clipboard->supportsSelection()) GTEST_SKIP() << "no selection clipboard on this platform";
     ChannelHarness c;
     auto& e = c.OpenEditor();
-    channels::LimitedEdit* rx = e.Text1(0);
+    mainwin::LimitedEdit* rx = e.Text1(0);
     rx->setText("12");
     rx->setCursorPosition(1);
     clipboard->setText("7890123", QClipboard::Selection);

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include "mainwin/limited_edit.h"
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSlider>
@@ -300,8 +301,16 @@ TEST(MainWindow, EveryControlHasItsNameCaptionAndStateAfterLoad)
     for (const char* name : {"Label6", "Label14", "Label16", "Shape1", "Shape2", "Shape3", "Shape4", "MMControl1",
                              "Slider1", "Text2", "Text6"})
         EXPECT_NE(f.findChild<QWidget*>(name), nullptr) << name;
-    EXPECT_EQ(f.Text2->maxLength(), 6);
-    EXPECT_EQ(f.Text6->maxLength(), 6);
+    // The from-to boxes limit typing to 6 characters, but a frequency the
+    // program puts there (a band beyond 999999 kHz) is kept whole.
+    for (QLineEdit* box : {f.Text2, f.Text6}) {
+        auto* limited = qobject_cast<mainwin::LimitedEdit*>(box);
+        ASSERT_NE(limited, nullptr);
+        EXPECT_EQ(limited->Limit(), 6);
+        box->setText("1000000");
+        EXPECT_EQ(box->text(), "1000000");
+        box->clear();
+    }
     EXPECT_EQ(f.Slider1->minimum(), 0);
     EXPECT_EQ(f.Slider1->value(), 0);
     for (QTimer* t : {f.Timer1, f.Timer2, f.Timer3}) {

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace channels {
+namespace mainwin {
 
 LimitedEdit::LimitedEdit(QWidget* parent, int limit) : QLineEdit(parent), limit_(limit) {}
 
@@ -67,4 +67,4 @@ void LimitedEdit::dropEvent(QDropEvent* event)
     Guarded([&] { QLineEdit::dropEvent(event); });
 }
 
-} // namespace channels
+} // namespace mainwin

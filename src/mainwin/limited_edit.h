@@ -5,7 +5,7 @@
 
 #include <QLineEdit>
 
-namespace channels {
+namespace mainwin {
 
 class LimitedEdit : public QLineEdit {
     Q_OBJECT
@@ -29,4 +29,4 @@ private:
     int limit_;
 };
 
-} // namespace channels
+} // namespace mainwin
