@@ -182,6 +182,12 @@ void VirtualReceiver::WriteData(std::uint8_t value)
     else Tune(SynthLoFrequency(load->word) - intermediateFreq_);
 }
 
+void VirtualReceiver::SetStations(StationList stations)
+{
+    stations_ = std::move(stations);
+    Tune(tuned_);
+}
+
 void VirtualReceiver::Tune(std::optional<double> tuned)
 {
     tuned_ = tuned;

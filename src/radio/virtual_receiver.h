@@ -108,6 +108,9 @@ public:
     const std::vector<Station>& Stations() const { return stations_.stations; }
     const QStringList& Problems() const { return stations_.problems; }
 
+    // Takes a new station list at once, keeping the tuning and the clock.
+    void SetStations(StationList stations);
+
     // The station on the air in the passband now, if any.
     const Station* HeardStation() const;
 

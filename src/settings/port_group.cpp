@@ -161,6 +161,13 @@ bool PortGroup::Apply(QWidget* dialog)
     }
     // Written only when edited: an absent entry may mean something of its own to the simulator.
     if (Stations->text() != storedStations_) {
+        // A virtual receiver already in use hears the new stations at once.
+        if (radio::VirtualReceiver* receiver = radio::FindVirtualReceiver(main_.Io().Port());
+            receiver && !(deviceChanged || traceChanged)) {
+            radio::StationList stations = radio::ParseStations(Stations->text());
+            for (const QString& problem : stations.problems) main_.Kit().Error(dialog, problem);
+            receiver->SetStations(std::move(stations));
+        }
         store.WriteSetting(kSimulator, kSimStations, Stations->text());
         storedStations_ = Stations->text();
     }

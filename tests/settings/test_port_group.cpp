@@ -319,3 +319,32 @@ TEST(PortGroup, VirtualReceiverOpenedHereTakesTheStoredSettings)
     EXPECT_EQ(receiver->Stations()[0].frequency, 61000);
     EXPECT_EQ(t.h.Read("Simulator", "Stations"), "61000 on; 62000 2/2");
 }
+
+// Stations edited alone reach the virtual receiver in use at once: it keeps
+// its tuning and hears a new station on the shown frequency.
+TEST(PortGroup, StationsEditedAloneTakeEffectAtOnce)
+{
+    DialogHarness t;
+    t.realSimulator = true;
+    t.h.store->WriteSetting("Simulator", "Stations", "60000 on");
+    auto& f = t.Start();
+    auto& d = t.Open();
+    Choose(d.Port->Device, "sim");
+    t.Save();
+    radio::VirtualReceiver* receiver = radio::FindVirtualReceiver(f.Io().Port());
+    ASSERT_NE(receiver, nullptr);
+    const auto tuned = receiver->TunedFrequency();
+    ASSERT_TRUE(tuned.has_value());
+    EXPECT_EQ(receiver->ReadStatus(), radio::kStatusIdle);
+
+    t.Open();
+    d.Port->Stations->setText(f.Label1->text() + " on; nonsense");
+    t.Save();
+    EXPECT_EQ(radio::FindVirtualReceiver(f.Io().Port()), receiver);   // not reopened
+    EXPECT_EQ(receiver->TunedFrequency(), tuned);
+    ASSERT_EQ(receiver->Stations().size(), 1u);
+    EXPECT_EQ(receiver->ReadStatus(), 63);
+    ASSERT_EQ(t.h.toolkit.shown.size(), 1u);   // the entry that cannot be read
+    EXPECT_TRUE(t.h.toolkit.shown[0].text.contains("nonsense"));
+    EXPECT_EQ(t.h.Read("Simulator", "Stations"), f.Label1->text() + " on; nonsense");
+}
