@@ -155,6 +155,10 @@ bool PortGroup::Apply(QWidget* dialog)
         if (traceChanged) store.WriteSetting(radio::kPort, radio::kPortTrace, Trace->text());
         storedDevice_ = device;
         storedTrace_ = Trace->text();
+        // Entries of a newly opened virtual receiver's list that it could
+        // not read are said, as at start-up.
+        if (const radio::VirtualReceiver* receiver = radio::FindVirtualReceiver(main_.Io().Port()))
+            for (const QString& problem : receiver->Problems()) main_.Kit().Error(dialog, problem);
         // The new hardware is tuned to what the window shows.
         main_.LoadPresentPosition();
         main_.ShowPortLine(QStringLiteral("Порт: ") + main_.Io().Port().Describe());

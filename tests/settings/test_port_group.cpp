@@ -348,3 +348,19 @@ TEST(PortGroup, StationsEditedAloneTakeEffectAtOnce)
     EXPECT_TRUE(t.h.toolkit.shown[0].text.contains("nonsense"));
     EXPECT_EQ(t.h.Read("Simulator", "Stations"), f.Label1->text() + " on; nonsense");
 }
+
+// A virtual receiver opened by the dialog says which station entries it
+// could not read, as one opened at start-up does.
+TEST(PortGroup, VirtualReceiverOpenedHereReportsUnreadableStations)
+{
+    DialogHarness t;
+    t.realSimulator = true;
+    t.h.store->WriteSetting("Simulator", "Stations", "60000 on; 61000 sometimes");
+    t.Start();
+    auto& d = t.Open();
+    Choose(d.Port->Device, "sim");
+    t.Save();
+    ASSERT_EQ(t.h.toolkit.shown.size(), 1u);
+    EXPECT_TRUE(t.h.toolkit.shown[0].text.contains("61000 sometimes"));
+    EXPECT_EQ(t.h.Read("Port", "Device"), "sim");
+}
