@@ -51,7 +51,7 @@ int main(int argc, char* argv[])
     stationlog::AttachStationLog(form1);
     toolkit.AddShutdownHook([&store] { store.Flush(); });
     toolkit.AddShutdownHook([&io] { io.Port().Flush(); });
-    form1.ShowPortLine(QStringLiteral("Порт: %1").arg(io.Port().Describe()));
+    form1.RefreshPortLine();
 
     if (!form1.Form_Load()) return 0;
     form1.show();

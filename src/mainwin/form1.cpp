@@ -268,15 +268,9 @@ void Form1::closeEvent(QCloseEvent* event)
     Command1_Click();
 }
 
-void Form1::ShowPortLine(const QString& text)
-{
-    portLine_ = text;
-    RefreshPortLine();
-}
-
 void Form1::RefreshPortLine()
 {
-    QString text = portLine_;
+    QString text = QStringLiteral("Порт: ") + io_.Port().Describe();
     if (const VirtualReceiver* receiver = FindVirtualReceiver(io_.Port())) {
         const auto tuned = receiver->TunedFrequency();
         text += tuned ? QStringLiteral(" · приёмник на %1 kHz").arg(PlainNumber(*tuned))

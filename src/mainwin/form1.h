@@ -146,8 +146,8 @@ public:
     std::vector<std::function<void()>> onActivated;  // after the activation steps
 
     // Shows which port is in use (lower frame); on the virtual receiver also
-    // the frequency it decoded from the wire, refreshed after every load.
-    void ShowPortLine(const QString& text);
+    // the frequency it decoded from the wire. Refreshed after every load and
+    // whenever the port changes.
     void RefreshPortLine();
     void ShowStatusLine(const QString& text);
 
@@ -170,7 +170,6 @@ private:
     std::array<QPushButton*, 10> check2_{};
     bool ending_ = false;
     bool restartPending_ = false;   // settings saved while transmitting
-    QString portLine_;
 };
 
 inline const QString kBusyText = QStringLiteral("BUSY");

@@ -161,7 +161,7 @@ bool PortGroup::Apply(QWidget* dialog)
             for (const QString& problem : receiver->Problems()) main_.Kit().Error(dialog, problem);
         // The new hardware is tuned to what the window shows.
         main_.LoadPresentPosition();
-        main_.ShowPortLine(QStringLiteral("Порт: ") + main_.Io().Port().Describe());
+        main_.RefreshPortLine();
     }
     // Written only when edited: an absent entry may mean something of its own to the simulator.
     if (Stations->text() != storedStations_) {
