@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 
 int main(int argc, char* argv[])
@@ -38,15 +39,25 @@ int main(int argc, char* argv[])
 
     radio::PortFactoryHooks portHooks;
     portHooks.simulator = radio::ReadVirtualReceiverConfig(store);
+    portHooks.hardware.pins = store.ReadSetting(radio::kPort, radio::kPortPins);
+    // A device lost in the middle of a load is told once that handler has ended.
+    mainwin::Form1* mainWindow = nullptr;
+    portHooks.hardware.deviceLost = [&toolkit, &mainWindow](const QString& message) {
+        QTimer::singleShot(0, qApp, [&toolkit, &mainWindow, message] {
+            toolkit.Error(mainWindow, message);
+            if (mainWindow) mainWindow->RefreshPortLine();
+        });
+    };
     radio::PortChoice choice = radio::OpenPort(store.ReadSetting(radio::kPort, radio::kPortDevice),
                                                store.ReadSetting(radio::kPort, radio::kPortTrace), portHooks);
     for (const QString& problem : choice.problems) toolkit.Error(nullptr, problem);
     radio::Inpout io(std::move(choice.port));
 
     mainwin::Form1 form1(store, io, toolkit, activation);
+    mainWindow = &form1;
     channels::AttachChannelRecall(form1);
     scan::AttachScanner(form1);
-    settings::AttachSettingsDialog(form1);
+    settings::AttachSettingsDialog(form1, portHooks);
     channels::AttachChannelWindows(form1);
     stationlog::AttachStationLog(form1);
     toolkit.AddShutdownHook([&store] { store.Flush(); });

@@ -103,7 +103,7 @@ std::unique_ptr<FtdiPort> FtdiPort::Open(const QString& selectorText, const PinM
     const QString selector = selectorText.trimmed();
     const QString name = QStringLiteral("ftdi:") + selector;
     auto fail = [&](const FtdiResult& r) -> std::unique_ptr<FtdiPort> {
-        if (error) *error = QStringLiteral("Не удалось открыть %1: %2").arg(name, Reason(r));
+        if (error) *error = QStringLiteral("Не удалось открыть %1 — %2").arg(name, Reason(r));
         return nullptr;
     };
     FtdiSelector wanted;
@@ -238,7 +238,8 @@ void FtdiPort::EndLoad()
 
 std::uint8_t FtdiPort::ReadStatus()
 {
-    if (!Failure().isEmpty() || inLoad_) return Failure().isEmpty() ? status_ : kStatusIdle;
+    if (!Failure().isEmpty()) return kStatusIdle;
+    if (inLoad_) return status_;
     const qint64 now = clock_();
     // Between reads the carrier is taken as last seen: a read costs one
     // USB round trip of the window's time.

@@ -86,14 +86,17 @@ void PortGroup::Fill()
                        ? QStringLiteral("Используется: %1").arg(port.Describe())
                        : QStringLiteral("Используется: %1, трассировка в %2").arg(port.Describe(), trace));
 
-    // The choices: auto, sim, every parallel port present, and whatever the
-    // store names if it is none of these (a port unplugged for now).
+    // The choices: auto, sim, every parallel port, GPIO chip and FTDI chip
+    // present, and whatever the store names if it is none of these (a
+    // device unplugged for now).
     const QSignalBlocker quiet(Device);
     Device->clear();
     Device->addItem(QStringLiteral("auto"), QStringLiteral("auto"));
     Device->addItem(QStringLiteral("sim"), QStringLiteral("sim"));
     const QStringList present = hooks_.listDevices ? hooks_.listDevices() : radio::ListParportDevices();
     for (const QString& path : present) Device->addItem(path, QStringLiteral("ppdev:") + path);
+    for (const radio::HardwareChoice& hardware : radio::ListHardware(hooks_.hardware))
+        Device->addItem(hardware.label, hardware.device);
     const QString wanted = NormalDevice(storedDevice_);
     int index = -1;
     for (int i = 0; i < Device->count(); ++i)
@@ -144,6 +147,7 @@ bool PortGroup::Apply(QWidget* dialog)
         // the stations as typed in this save.
         radio::PortFactoryHooks hooks = hooks_;
         hooks.simulator = radio::ReadVirtualReceiverConfig(store);
+        hooks.hardware.pins = store.ReadSetting(radio::kPort, radio::kPortPins);
         if (Stations->text() != storedStations_) hooks.simulator.stations = Stations->text();
         const QStringList problems = SwitchPort(main_.Io(), device, Trace->text().trimmed(), hooks);
         if (!problems.isEmpty()) {
