@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTimer>
 #include <QTranslator>
 
 int main(int argc, char* argv[])
@@ -40,13 +39,9 @@ int main(int argc, char* argv[])
     radio::PortFactoryHooks portHooks;
     portHooks.simulator = radio::ReadVirtualReceiverConfig(store);
     portHooks.hardware.pins = store.ReadSetting(radio::kPort, radio::kPortPins);
-    // A device lost in the middle of a load is told once that handler has ended.
     mainwin::Form1* mainWindow = nullptr;
-    portHooks.hardware.deviceLost = [&toolkit, &mainWindow](const QString& message) {
-        QTimer::singleShot(0, qApp, [&toolkit, &mainWindow, message] {
-            toolkit.Error(mainWindow, message);
-            if (mainWindow) mainWindow->RefreshPortLine();
-        });
+    portHooks.hardware.deviceLost = [&mainWindow](const QString& message) {
+        if (mainWindow) mainWindow->ReportDeviceLost(message);
     };
     radio::PortChoice choice = radio::OpenPort(store.ReadSetting(radio::kPort, radio::kPortDevice),
                                                store.ReadSetting(radio::kPort, radio::kPortTrace), portHooks);

@@ -282,6 +282,14 @@ void Form1::RefreshPortLine()
     PortLabel->setText(text);
     PortLabel->setToolTip(text);   // the whole line, should it not fit
 }
+void Form1::ReportDeviceLost(const QString& message)
+{
+    QTimer::singleShot(0, this, [this, message] {
+        RefreshPortLine();
+        toolkit_.Error(this, message);
+    });
+}
+
 void Form1::ShowStatusLine(const QString& text)
 {
     StatusLabel->setText(text);

@@ -58,20 +58,23 @@ std::vector<HardwareChoice> ListHardware(const HardwareHooks& hooks)
         choices.push_back({kGpio + chip.path, label});
     }
     std::vector<FtdiDeviceInfo> devices;
-    std::unique_ptr<FtdiLibrary> ftdi = hooks.ftdiLibrary ? hooks.ftdiLibrary() : MakeLibftdi();
-    if (ftdi->List(0, 0, &devices).Ok()) {
-        std::vector<std::pair<int, int>> seen;
-        for (const FtdiDeviceInfo& d : devices) {
-            const int index = static_cast<int>(std::count(seen.begin(), seen.end(), std::make_pair(d.vendor, d.product)));
-            seen.emplace_back(d.vendor, d.product);
-            const QString device = FtdiDeviceText(d, index);
-            QString label = device;
-            if (d.stringsUnreadable) label += QStringLiteral(" (нет доступа)");
-            else if (!d.description.isEmpty()) label += QStringLiteral(" (%1)").arg(d.description);
-            choices.push_back({device, label});
-        }
+    if (hooks.listFtdiDevices) {
+        devices = hooks.listFtdiDevices();
+    } else {
+        std::unique_ptr<FtdiLibrary> ftdi = hooks.ftdiLibrary ? hooks.ftdiLibrary() : MakeLibftdi();
+        if (!ftdi->List(0, 0, &devices).Ok()) devices.clear();
+        ftdi->Close();
     }
-    ftdi->Close();
+    std::vector<std::pair<int, int>> seen;
+    for (const FtdiDeviceInfo& d : devices) {
+        const int index = static_cast<int>(std::count(seen.begin(), seen.end(), std::make_pair(d.vendor, d.product)));
+        seen.emplace_back(d.vendor, d.product);
+        const QString device = FtdiDeviceText(d, index);
+        QString label = device;
+        if (d.stringsUnreadable) label += QStringLiteral(" (нет доступа)");
+        else if (!d.description.isEmpty()) label += QStringLiteral(" (%1)").arg(d.description);
+        choices.push_back({device, label});
+    }
     return choices;
 }
 

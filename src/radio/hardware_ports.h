@@ -21,6 +21,7 @@ struct HardwareHooks {
     std::function<std::unique_ptr<FtdiLibrary>()> ftdiLibrary;
     // What is present (default: /dev/gpiochip*, and FTDI's usual USB ids).
     std::function<std::vector<GpioChipInfo>()> listGpioChips;
+    std::function<std::vector<FtdiDeviceInfo>()> listFtdiDevices;
     // Told once when a device in use fails; the program then runs on the virtual receiver.
     std::function<void(const QString&)> deviceLost;
 };

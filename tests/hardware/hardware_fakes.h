@@ -26,6 +26,7 @@ struct GpioState {
     QString openedChip;
     std::vector<std::vector<int>> sets;
     int closes = 0;
+    bool held = false;   // lines requested by an instance not yet closed: another request is refused
 };
 
 class FakeGpio : public radio::GpioLibrary {
@@ -43,6 +44,8 @@ public:
                      const QByteArray& consumer) override
     {
         if (s_->requestErr) return s_->requestErr;
+        if (s_->held) return EBUSY;
+        s_->held = holding_ = true;
         s_->outputs = outputs;
         s_->initial = levels;
         s_->inputOffset = input;
@@ -61,10 +64,15 @@ public:
         *level = s_->input;
         return 0;
     }
-    void Close() override { ++s_->closes; }
+    void Close() override
+    {
+        ++s_->closes;
+        if (holding_) s_->held = holding_ = false;
+    }
 
 private:
     std::shared_ptr<GpioState> s_;
+    bool holding_ = false;
 };
 
 struct FtdiState {
