@@ -4,6 +4,7 @@
 
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
+#include "radio/fallback_port.h"
 #include "radio/inpout.h"
 #include "radio/settings_store.h"
 #include "radio/store_names.h"
@@ -140,9 +141,13 @@ bool PortGroup::Apply(QWidget* dialog)
     const QString device = ChosenDevice();
     const bool deviceChanged = NormalDevice(device) != NormalDevice(storedDevice_);
     const bool traceChanged = Trace->text().trimmed() != storedTrace_.trimmed();
+    // A device the virtual receiver stands in for (missing at start, or lost
+    // since) is tried again when it is saved as the choice once more.
+    const QString standsInFor = radio::StandsInFor(main_.Io().Port());
+    const bool retry = !standsInFor.isEmpty() && NormalDevice(device) == NormalDevice(standsInFor);
 
     // A new port must never receive a receive load while the set transmits.
-    if ((deviceChanged || traceChanged) && !Transmitting()) {
+    if ((deviceChanged || traceChanged || retry) && !Transmitting()) {
         // A virtual receiver opened now is set up as the store says, with
         // the stations as typed in this save.
         radio::PortFactoryHooks hooks = hooks_;
@@ -171,7 +176,7 @@ bool PortGroup::Apply(QWidget* dialog)
     if (Stations->text() != storedStations_) {
         // A virtual receiver already in use hears the new stations at once.
         if (radio::VirtualReceiver* receiver = radio::FindVirtualReceiver(main_.Io().Port());
-            receiver && !(deviceChanged || traceChanged)) {
+            receiver && !(deviceChanged || traceChanged || retry)) {
             radio::StationList stations = radio::ParseStations(Stations->text());
             for (const QString& problem : stations.problems) main_.Kit().Error(dialog, problem);
             receiver->SetStations(std::move(stations));

@@ -120,3 +120,41 @@ TEST(HardwareWindows, LinesInUseAreGivenUpBeforeTheSameChipIsOpenedUnderAnotherN
 }
 
 } // namespace
+
+namespace {
+
+TEST(HardwareWindows, DeviceMissingAtStartIsTriedAgainWhenSavedOnceMore)
+{
+    auto gpio = std::make_shared<GpioState>();
+    gpio->openErr = ENOENT;
+    DialogHarness t;
+    t.realSimulator = true;
+    t.hooks.hardware.gpioLibrary = [gpio] { return std::make_unique<FakeGpio>(gpio); };
+    t.h.store->WriteSetting("Port", "Device", "gpio:/dev/gpiochip0");
+    auto& f = t.Start();
+    radio::PortChoice start = radio::OpenPort("gpio:/dev/gpiochip0", QString(), t.hooks);
+    ASSERT_EQ(start.problems.size(), 1);
+    f.Io().ReplacePort(std::move(start.port));
+    f.RefreshPortLine();
+    EXPECT_TRUE(f.PortLabel->text().startsWith("Порт: sim (вместо gpio:/dev/gpiochip0)")) << f.PortLabel->text().toStdString();
+
+    // Still missing: said again, and the program stays on the simulator.
+    auto& d = t.Open();
+    EXPECT_EQ(d.Port->Device->currentData().toString(), "gpio:/dev/gpiochip0");
+    t.Save();
+    ASSERT_EQ(t.h.toolkit.shown.size(), 1u);
+    EXPECT_TRUE(t.h.toolkit.shown[0].text.contains("gpiodetect")) << t.h.toolkit.shown[0].text.toStdString();
+    EXPECT_EQ(radio::StandsInFor(f.Io().Port()), "gpio:/dev/gpiochip0");
+
+    // Plugged in now: the same choice takes it.
+    gpio->openErr = 0;
+    t.h.toolkit.shown.clear();
+    t.Open();
+    t.Save();
+    EXPECT_TRUE(t.h.toolkit.shown.empty());
+    EXPECT_EQ(f.Io().Port().Describe(), "gpio:/dev/gpiochip0");
+    EXPECT_EQ(f.PortLabel->text(), "Порт: gpio:/dev/gpiochip0");
+    EXPECT_FALSE(gpio->sets.empty());
+}
+
+} // namespace
