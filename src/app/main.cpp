@@ -38,15 +38,21 @@ int main(int argc, char* argv[])
 
     radio::PortFactoryHooks portHooks;
     portHooks.simulator = radio::ReadVirtualReceiverConfig(store);
+    portHooks.hardware.pins = store.ReadSetting(radio::kPort, radio::kPortPins);
+    mainwin::Form1* mainWindow = nullptr;
+    portHooks.hardware.deviceLost = [&mainWindow](const QString& message) {
+        if (mainWindow) mainWindow->ReportDeviceLost(message);
+    };
     radio::PortChoice choice = radio::OpenPort(store.ReadSetting(radio::kPort, radio::kPortDevice),
                                                store.ReadSetting(radio::kPort, radio::kPortTrace), portHooks);
     for (const QString& problem : choice.problems) toolkit.Error(nullptr, problem);
     radio::Inpout io(std::move(choice.port));
 
     mainwin::Form1 form1(store, io, toolkit, activation);
+    mainWindow = &form1;
     channels::AttachChannelRecall(form1);
     scan::AttachScanner(form1);
-    settings::AttachSettingsDialog(form1);
+    settings::AttachSettingsDialog(form1, portHooks);
     channels::AttachChannelWindows(form1);
     stationlog::AttachStationLog(form1);
     toolkit.AddShutdownHook([&store] { store.Flush(); });

@@ -2,6 +2,7 @@
 
 #include "toolkit.h"
 
+#include "radio/fallback_port.h"
 #include "radio/first_run.h"
 #include "radio/inpout.h"
 #include "radio/leading_number.h"
@@ -271,13 +272,24 @@ void Form1::closeEvent(QCloseEvent* event)
 void Form1::RefreshPortLine()
 {
     QString text = QStringLiteral("Порт: ") + io_.Port().Describe();
+    if (const QString missing = StandsInFor(io_.Port()); !missing.isEmpty())
+        text += QStringLiteral(" (вместо %1)").arg(missing);
     if (const VirtualReceiver* receiver = FindVirtualReceiver(io_.Port())) {
         const auto tuned = receiver->TunedFrequency();
         text += tuned ? QStringLiteral(" · приёмник на %1 kHz").arg(PlainNumber(*tuned))
                       : QStringLiteral(" · приёмник не настроен");
     }
     PortLabel->setText(text);
+    PortLabel->setToolTip(text);   // the whole line, should it not fit
 }
+void Form1::ReportDeviceLost(const QString& message)
+{
+    QTimer::singleShot(0, this, [this, message] {
+        RefreshPortLine();
+        toolkit_.Error(this, message);
+    });
+}
+
 void Form1::ShowStatusLine(const QString& text)
 {
     StatusLabel->setText(text);

@@ -149,6 +149,9 @@ public:
     // the frequency it decoded from the wire. Refreshed after every load and
     // whenever the port changes.
     void RefreshPortLine();
+    // A device in use went away: said once the handler running now has
+    // ended (it may be in the middle of a load), and the port line follows.
+    void ReportDeviceLost(const QString& message);
     void ShowStatusLine(const QString& text);
 
 protected:

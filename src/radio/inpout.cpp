@@ -38,11 +38,20 @@ std::int16_t Inpout::Inp32(std::int16_t port)
 
 void Inpout::Sleep(double milliseconds)
 {
-    sleeper_(DelayMilliseconds(milliseconds));
+    const int ms = DelayMilliseconds(milliseconds);
+    // A port that clocks the load out itself makes the delay exact there.
+    if (port_->TakeDelay(ms)) return;
+    sleeper_(ms);
+}
+
+void Inpout::LoadStarting()
+{
+    port_->BeginLoad();
 }
 
 void Inpout::LoadFinished()
 {
+    port_->EndLoad();
     port_->Flush();
 }
 

@@ -31,7 +31,10 @@ public:
     std::int16_t Inp32(std::int16_t port);
     void Sleep(double milliseconds);
 
-    // End of a load: the trace (if any) reaches the disk.
+    // Start of a load's writes (see ParallelPort::BeginLoad).
+    void LoadStarting();
+    // End of a load: a port that gathers loads sends it, and the trace (if
+    // any) reaches the disk.
     void LoadFinished();
 
     ParallelPort& Port() { return *port_; }

@@ -1,7 +1,8 @@
 #pragma once
 // The parallel port as the program sees it: a data register it writes and a
 // status register it reads. Backends: the simulated receiver, Linux ppdev,
-// and a tracing wrapper around either.
+// Linux GPIO lines, an FTDI chip in bit-bang mode, and a tracing wrapper
+// around any of them.
 
 #include <QString>
 #include <cstdint>
@@ -17,6 +18,16 @@ public:
     virtual QString Describe() const = 0;
     // Called after every load and before the program ends.
     virtual void Flush() {}
+
+    // A load's writes come between BeginLoad and EndLoad. A port that clocks
+    // a whole load out by itself (a USB chip in bit-bang mode) gathers them
+    // and takes the load's sleeps into its own timing through TakeDelay; the
+    // others need none of the three.
+    virtual void BeginLoad() {}
+    virtual void EndLoad() {}
+    // True when the port has taken `ms` into its own timing (nobody sleeps);
+    // false: the caller sleeps as usual.
+    virtual bool TakeDelay(int /*ms*/) { return false; }
 };
 
 inline constexpr std::uint8_t kStatusIdle = 127;   //!< no carrier

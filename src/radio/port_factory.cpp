@@ -1,5 +1,6 @@
 #include "port_factory.h"
 
+#include "fallback_port.h"
 #include "ppdev_port.h"
 #include "trace_port.h"
 
@@ -51,12 +52,27 @@ PortChoice Open(const QString& deviceText, const QString& tracePath, const PortF
     } else if (device.compare(QStringLiteral("sim"), Qt::CaseInsensitive) == 0) {
         port = MakeSim(hooks);
         simulated = true;
+    } else if (IsHardwareDevice(device)) {
+        QString error;
+        const PortFactoryHooks copy = hooks;
+        auto makeSim = [copy] { return MakeSim(copy); };
+        if (auto hardware = OpenHardware(device, hooks.hardware, &error)) {
+            port = std::make_unique<FallbackPort>(std::move(hardware), makeSim, hooks.hardware.deviceLost);
+        } else {
+            choice.problems << error;
+            if (strict) return choice;
+            choice.problems.last() += QStringLiteral(" Программа работает с виртуальным приёмником (sim).");
+            port = std::make_unique<FallbackPort>(CanonicalHardwareDevice(device), makeSim);
+            simulated = true;
+        }
     } else {
         QString path = device;
         if (path.startsWith(QStringLiteral("ppdev:"), Qt::CaseInsensitive)) path = path.mid(6);
         if (!path.startsWith(u'/')) {
             choice.problems << QStringLiteral("Неизвестное устройство порта \"%1\". Допустимые значения: "
-                                              "auto, sim или ppdev:/dev/parportN.").arg(device);
+                                              "auto, sim или ppdev:/dev/parportN, "
+                                              "а также gpio:/dev/gpiochipN (gpio:МЕТКА) и ftdi: (ftdi:s:СЕРИЙНЫЙ_НОМЕР, "
+                                              "ftdi:i:VID:PID[:N]).").arg(device);
         } else {
             QString error;
             port = PpdevPort::Open(path, &error, MakeSystem(hooks));

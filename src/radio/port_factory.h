@@ -3,8 +3,12 @@
 //   Device: "auto" (or absent) - the first /dev/parport* that opens, else sim
 //           "sim"              - the virtual receiver (configured by hooks.simulator)
 //           "ppdev:/dev/parportN" (a bare /dev/parportN is taken as well)
+//           "gpio:/dev/gpiochipN" or "gpio:LABEL" - Linux GPIO lines
+//           "ftdi:", "ftdi:s:SERIAL", "ftdi:i:VID:PID[:INDEX]" - an FTDI chip in bit-bang mode
+//   Pins:   the pin map of the GPIO and FTDI backends (pin_map.h)
 //   Trace:  a file path; empty or absent = no trace
 
+#include "hardware_ports.h"
 #include "port.h"
 #include "virtual_receiver.h"
 
@@ -31,6 +35,8 @@ struct PortFactoryHooks {
     std::function<std::unique_ptr<ParallelPort>()> simPort;
     // The virtual receiver's settings; ReadVirtualReceiverConfig(store) gives the stored ones.
     VirtualReceiverConfig simulator;
+    // The GPIO and FTDI backends: pin map, library layers, device-lost report.
+    HardwareHooks hardware;
 };
 
 QStringList ListParportDevices();

@@ -33,6 +33,7 @@ inline const QString kLibrary = QStringLiteral("Library");
 inline const QString kPort = QStringLiteral("Port");
 inline const QString kPortDevice = QStringLiteral("Device");
 inline const QString kPortTrace = QStringLiteral("Trace");
+inline const QString kPortPins = QStringLiteral("Pins");   // GPIO and FTDI pin map
 
 // The simulated receiver behind the "sim" port.
 inline const QString kSimulator = QStringLiteral("Simulator");

@@ -46,6 +46,7 @@ LoadDisplays LoadPosition(TunerState& s, Inpout& io, std::int32_t position, Load
     Getbin(s, ControlWordText(s, position), 32);
     shown.wordBits = WordBitsText(s);
     shown.loFrequency = PlainNumber(LoFrequency(s, position));
+    io.LoadStarting();
     if (sequence == LoadSequence::Sent1) WriteSent1Sequence(s, io, BandLineFor(s, position));
     else WriteSent2Sequence(s, io);
     io.LoadFinished();

@@ -63,7 +63,7 @@ TracePort::~TracePort()
 
 qint64 TracePort::NextTime()
 {
-    qint64 now = clock_ ? clock_() : elapsed_.nsecsElapsed();
+    qint64 now = (clock_ ? clock_() : elapsed_.nsecsElapsed()) + takenNs_;
     if (now <= lastTime_) now = lastTime_ + 1;
     lastTime_ = now;
     return now;
@@ -105,6 +105,20 @@ std::uint8_t TracePort::ReadStatus()
         Flush();
     }
     return value;
+}
+
+void TracePort::EndLoad()
+{
+    inner_->EndLoad();
+    // Sending the load took the real clock past the delays.
+    takenNs_ = 0;
+}
+
+bool TracePort::TakeDelay(int ms)
+{
+    if (!inner_->TakeDelay(ms)) return false;
+    takenNs_ += qint64(ms) * 1000000;
+    return true;
 }
 
 void TracePort::Flush()

@@ -7,6 +7,9 @@
 // Signals: wires enable (D0), clock (D1), data (D2), band (D3); 8-bit vectors
 // data_register and status_register; 32-bit write_count, one more per write
 // so that a write of an unchanged value still shows.
+//
+// Over a port that clocks a load out by itself (FTDI) the writes of a load
+// are stamped with the delays it took, as the lines change on the wire.
 
 #include "port.h"
 
@@ -32,6 +35,9 @@ public:
     std::uint8_t ReadStatus() override;
     QString Describe() const override { return inner_->Describe(); }
     void Flush() override;
+    void BeginLoad() override { inner_->BeginLoad(); }
+    void EndLoad() override;
+    bool TakeDelay(int ms) override;
 
     ParallelPort& Inner() { return *inner_; }
     QString Path() const { return file_.fileName(); }
@@ -46,6 +52,9 @@ private:
     Clock clock_;
     QElapsedTimer elapsed_;
     qint64 lastTime_ = -1;
+    // Sleeps of this load that the port clocks out itself: the writes are
+    // stamped as the lines will change, not as they were handed over.
+    qint64 takenNs_ = 0;
     int data_ = -1;     // -1 = unknown yet
     int status_ = -1;
     quint32 writes_ = 0;

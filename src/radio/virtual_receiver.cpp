@@ -3,6 +3,7 @@
 #include "leading_number.h"
 #include "settings_store.h"
 #include "store_names.h"
+#include "fallback_port.h"
 #include "trace_port.h"
 
 #include <QRegularExpression>
@@ -234,6 +235,8 @@ VirtualReceiver* FindVirtualReceiver(ParallelPort& port)
 {
     if (auto* receiver = dynamic_cast<VirtualReceiver*>(&port)) return receiver;
     if (auto* trace = dynamic_cast<TracePort*>(&port)) return FindVirtualReceiver(trace->Inner());
+    if (auto* fallback = dynamic_cast<FallbackPort*>(&port))
+        return fallback->Simulator() ? FindVirtualReceiver(*fallback->Simulator()) : nullptr;
     return nullptr;
 }
 

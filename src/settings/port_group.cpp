@@ -4,6 +4,7 @@
 
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
+#include "radio/fallback_port.h"
 #include "radio/inpout.h"
 #include "radio/settings_store.h"
 #include "radio/store_names.h"
@@ -86,14 +87,17 @@ void PortGroup::Fill()
                        ? QStringLiteral("Используется: %1").arg(port.Describe())
                        : QStringLiteral("Используется: %1, трассировка в %2").arg(port.Describe(), trace));
 
-    // The choices: auto, sim, every parallel port present, and whatever the
-    // store names if it is none of these (a port unplugged for now).
+    // The choices: auto, sim, every parallel port, GPIO chip and FTDI chip
+    // present, and whatever the store names if it is none of these (a
+    // device unplugged for now).
     const QSignalBlocker quiet(Device);
     Device->clear();
     Device->addItem(QStringLiteral("auto"), QStringLiteral("auto"));
     Device->addItem(QStringLiteral("sim"), QStringLiteral("sim"));
     const QStringList present = hooks_.listDevices ? hooks_.listDevices() : radio::ListParportDevices();
     for (const QString& path : present) Device->addItem(path, QStringLiteral("ppdev:") + path);
+    for (const radio::HardwareChoice& hardware : radio::ListHardware(hooks_.hardware))
+        Device->addItem(hardware.label, hardware.device);
     const QString wanted = NormalDevice(storedDevice_);
     int index = -1;
     for (int i = 0; i < Device->count(); ++i)
@@ -137,13 +141,18 @@ bool PortGroup::Apply(QWidget* dialog)
     const QString device = ChosenDevice();
     const bool deviceChanged = NormalDevice(device) != NormalDevice(storedDevice_);
     const bool traceChanged = Trace->text().trimmed() != storedTrace_.trimmed();
+    // A device the virtual receiver stands in for (missing at start, or lost
+    // since) is tried again when it is saved as the choice once more.
+    const QString standsInFor = radio::StandsInFor(main_.Io().Port());
+    const bool retry = !standsInFor.isEmpty() && NormalDevice(device) == NormalDevice(standsInFor);
 
     // A new port must never receive a receive load while the set transmits.
-    if ((deviceChanged || traceChanged) && !Transmitting()) {
+    if ((deviceChanged || traceChanged || retry) && !Transmitting()) {
         // A virtual receiver opened now is set up as the store says, with
         // the stations as typed in this save.
         radio::PortFactoryHooks hooks = hooks_;
         hooks.simulator = radio::ReadVirtualReceiverConfig(store);
+        hooks.hardware.pins = store.ReadSetting(radio::kPort, radio::kPortPins);
         if (Stations->text() != storedStations_) hooks.simulator.stations = Stations->text();
         const QStringList problems = SwitchPort(main_.Io(), device, Trace->text().trimmed(), hooks);
         if (!problems.isEmpty()) {
@@ -167,7 +176,7 @@ bool PortGroup::Apply(QWidget* dialog)
     if (Stations->text() != storedStations_) {
         // A virtual receiver already in use hears the new stations at once.
         if (radio::VirtualReceiver* receiver = radio::FindVirtualReceiver(main_.Io().Port());
-            receiver && !(deviceChanged || traceChanged)) {
+            receiver && !(deviceChanged || traceChanged || retry)) {
             radio::StationList stations = radio::ParseStations(Stations->text());
             for (const QString& problem : stations.problems) main_.Kit().Error(dialog, problem);
             receiver->SetStations(std::move(stations));

@@ -13,6 +13,7 @@ QString NormalDevice(const QString& device)
     if (d.compare(QStringLiteral("sim"), Qt::CaseInsensitive) == 0) return QStringLiteral("sim");
     if (d.startsWith(QStringLiteral("ppdev:"), Qt::CaseInsensitive)) return QStringLiteral("ppdev:") + d.mid(6);
     if (d.startsWith(u'/')) return QStringLiteral("ppdev:") + d;
+    if (radio::IsHardwareDevice(d)) return radio::CanonicalHardwareDevice(d);
     return d;
 }
 
@@ -29,8 +30,9 @@ QStringList SwitchPort(radio::Inpout& io, const QString& device, const QString& 
     // start the very same file afresh.
     io.Port().Flush();
 
-    const bool holdsParport = io.Port().Describe().startsWith(QStringLiteral("ppdev:"));
-    if (!holdsParport || NormalDevice(device) == QStringLiteral("sim")) {
+    const QString inUse = io.Port().Describe();
+    const bool holdsHardware = inUse.startsWith(QStringLiteral("ppdev:")) || radio::IsHardwareDevice(inUse);
+    if (!holdsHardware || NormalDevice(device) == QStringLiteral("sim")) {
         radio::PortChoice choice = radio::OpenPortStrict(device, tracePath, hooks);
         if (!choice.port) return choice.problems;
         io.ReplacePort(std::move(choice.port));
@@ -38,8 +40,9 @@ QStringList SwitchPort(radio::Inpout& io, const QString& device, const QString& 
     }
 
     // A parallel port we hold cannot be claimed a second time (the claim
-    // would wait for ourselves), so let it go before opening, and take it
-    // back if the new choice fails. Nothing is written in between.
+    // would wait for ourselves), nor can GPIO lines or an FTDI chip under
+    // another of their names, so let it go before opening, and take it back
+    // if the new choice fails. Nothing is written in between.
     const QString oldDevice = io.Port().Describe();
     const QString oldTrace = TracePathOf(io.Port());
     io.ReplacePort(std::make_unique<radio::SimPort>());

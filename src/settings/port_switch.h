@@ -14,7 +14,8 @@ class ParallelPort;
 namespace settings {
 
 // The device text as the store holds it, in one form for comparing:
-// "auto" for the empty text, "sim", or "ppdev:<path>".
+// "auto" for the empty text, "sim", "ppdev:<path>", or "gpio:..."/"ftdi:..."
+// with the prefix in lower case.
 QString NormalDevice(const QString& device);
 
 // The trace file a port writes, or the empty text.

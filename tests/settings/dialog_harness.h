@@ -23,6 +23,10 @@ public:
         h.Start();
         if (!realSimulator) hooks.simPort = [this] { return std::make_unique<RecordingPort>(newLog); };
         if (!hooks.listDevices) hooks.listDevices = [] { return QStringList(); };
+        // No GPIO chip or FTDI chip of the machine running the tests shows up.
+        if (!hooks.hardware.listGpioChips) hooks.hardware.listGpioChips = [] { return std::vector<radio::GpioChipInfo>{}; };
+        if (!hooks.hardware.listFtdiDevices)
+            hooks.hardware.listFtdiDevices = [] { return std::vector<radio::FtdiDeviceInfo>{}; };
         host = settings::AttachSettingsDialog(*h.form, hooks);
         return *h.form;
     }
