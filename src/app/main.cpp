@@ -33,6 +33,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Telvaro"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.telvaro.Telvaro"));   // the menu entry
 
     // Standard buttons in the user's language ("Да"/"Нет" on a Russian desktop).
     QTranslator qtTranslator;
