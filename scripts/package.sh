@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package: build-deb/telvaro_<version>_<arch>.deb, with
 # Debian's hardening build flags, checks its menu entry and metadata, and runs
-# lintian over it (findings that are expected are listed in
-# packaging/lintian-notes.md).
+# lintian over it (any warning or error fails the build).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -21,5 +20,5 @@ deb="$(ls "$out"/telvaro_*.deb)"
 desktop-file-validate packaging/io.github.telvaro.Telvaro.desktop
 appstreamcli validate --no-net "$out/packaging/io.github.telvaro.Telvaro.metainfo.xml"
 echo "== lintian"
-lintian --info --display-info --pedantic "$deb" || true
+lintian --info --display-info --pedantic --fail-on error,warning "$deb"
 echo "Built $deb"
