@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
 
 #include <array>
@@ -63,6 +64,13 @@ struct Parser {
     }
 };
 
+// A value that looks like an option is almost always a forgotten file name
+// ("--export-channels --config a.ini"); "./-name" reaches such a file.
+bool LooksLikeOption(const QString& value)
+{
+    return value.startsWith(u'-') && value != QLatin1String("-");
+}
+
 CommandLine Refused(const QString& why)
 {
     CommandLine result;
@@ -87,14 +95,12 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         result.action = CommandLine::Action::ShowVersion;
         return result;
     }
-    if (!p.parser.positionalArguments().isEmpty())
-        return Refused(QStringLiteral("Unexpected argument '%1'.").arg(p.parser.positionalArguments().constFirst()));
-
     CommandLine result;
     const QStringList configs = p.parser.values(p.config);
     if (configs.size() > 1) return Refused(QStringLiteral("--config may be given only once."));
     if (!configs.isEmpty()) {
-        if (configs.constFirst().isEmpty()) return Refused(QStringLiteral("--config needs a file name."));
+        if (configs.constFirst().isEmpty() || LooksLikeOption(configs.constFirst()))
+            return Refused(QStringLiteral("--config needs a file name."));
         result.configFile = QFileInfo(configs.constFirst()).absoluteFilePath();
     }
 
@@ -106,13 +112,17 @@ CommandLine ParseCommandLine(const QStringList& arguments)
             if (name != QLatin1String(b.name)) continue;
             const QStringList values = p.parser.values(name);
             const QString file = values.value(taken[name]++);
-            if (file.isEmpty())
+            if (file.isEmpty() || LooksLikeOption(file))
                 return Refused(QStringLiteral("--%1 needs a file name (\"-\" for standard %2).")
                                    .arg(name, b.kind == BatchKind::ImportLibrary ? QStringLiteral("input")
                                                                                  : QStringLiteral("output")));
             result.batch.append({b.kind, file});
         }
     }
+    // After the options: a file name mistaken for an option leaves a stray
+    // argument behind, and the option's own message says more.
+    if (!p.parser.positionalArguments().isEmpty())
+        return Refused(QStringLiteral("Unexpected argument '%1'.").arg(p.parser.positionalArguments().constFirst()));
     if (!result.batch.isEmpty()) result.action = CommandLine::Action::RunBatch;
     return result;
 }
