@@ -21,8 +21,8 @@ if [[ $(id -u) -ne 0 ]]; then
   echo "check-package.sh needs root (mmdebstrap, mount, chroot): run it with sudo" >&2
   exit 1
 fi
-for tool in mmdebstrap convert; do
-  command -v "$tool" >/dev/null || { echo "check-package.sh needs $tool (apt-get install mmdebstrap imagemagick)" >&2; exit 1; }
+for tool in mmdebstrap convert desktop-file-validate; do
+  command -v "$tool" >/dev/null || { echo "check-package.sh needs $tool (apt-get install mmdebstrap imagemagick desktop-file-utils)" >&2; exit 1; }
 done
 
 deb="${1:-}"
