@@ -10,10 +10,13 @@ PACKAGES=(
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev
   libsndfile1-dev libgtest-dev
   libgpiod-dev libftdi1-dev
-  fonts-dseg fonts-dejavu-core
+  fonts-dseg fonts-dejavu-core scdoc
 )
+if [[ "${TELVARO_PACKAGE_TOOLS:-0}" == 1 ]]; then
+  PACKAGES+=(dpkg-dev file lintian desktop-file-utils appstream)
+fi
 if [[ "${TELVARO_TEST_PACKAGES:-0}" == 1 ]]; then
-  PACKAGES+=(xvfb xauth openbox xdotool pulseaudio pulseaudio-utils sox)
+  PACKAGES+=(xvfb xauth openbox xdotool pulseaudio pulseaudio-utils sox desktop-file-utils appstream)
 fi
 
 missing=()
@@ -29,6 +32,7 @@ if ((${#missing[@]})); then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+[[ "${TELVARO_SETUP_ONLY:-0}" == 1 ]] && exit 0
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done

@@ -1,5 +1,8 @@
 // Telvaro: control program for a home-built VHF receiver and transmitter.
 
+#include "command_line.h"
+#include "no_window.h"
+
 #include "channels/channel_windows.h"
 #include "channels/recall.h"
 #include "mainwin/form1.h"
@@ -21,8 +24,16 @@
 
 int main(int argc, char* argv[])
 {
+    // Read before any window exists: help, version and the batch commands
+    // run without a display.
+    const app::CommandLine commandLine = app::ParseCommandLine(app::ArgumentList(argc, argv));
+    if (commandLine.action != app::CommandLine::Action::OpenWindow)
+        return app::RunWithoutWindow(commandLine, argc, argv);
+    const app::RunPaths paths = app::PathsFor(commandLine);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Telvaro"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.telvaro.Telvaro"));   // the menu entry
 
     // Standard buttons in the user's language ("Да"/"Нет" on a Russian desktop).
     QTranslator qtTranslator;
@@ -33,7 +44,7 @@ int main(int argc, char* argv[])
     mainwin::QtToolkit toolkit;
     mainwin::ActivationTracker activation;
 
-    radio::SettingsStore store(radio::SettingsStore::DefaultPath());
+    radio::SettingsStore store(paths.store);
     store.SetProblemReporter([&toolkit](const QString& message) { toolkit.Error(nullptr, message); });
 
     radio::PortFactoryHooks portHooks;
@@ -54,7 +65,9 @@ int main(int argc, char* argv[])
     scan::AttachScanner(form1);
     settings::AttachSettingsDialog(form1, portHooks);
     channels::AttachChannelWindows(form1);
-    stationlog::AttachStationLog(form1);
+    stationlog::StationLogOptions logOptions;
+    logOptions.directory = paths.logDirectory;
+    stationlog::AttachStationLog(form1, logOptions);
     toolkit.AddShutdownHook([&store] { store.Flush(); });
     toolkit.AddShutdownHook([&io] { io.Port().Flush(); });
     form1.RefreshPortLine();

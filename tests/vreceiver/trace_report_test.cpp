@@ -301,6 +301,14 @@ TEST(TelvaroTraceTool, PrintsLoadsAndFailsCleanly)
     run = RunTool({QStringLiteral("--help")});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.contains(QStringLiteral("--enable")));
+
+    run = RunTool({QStringLiteral("--version")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, QStringLiteral("telvaro-trace " TELVARO_VERSION "\n"));
+
+    run = RunTool({QStringLiteral("--bogus"), capture});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Unknown option 'bogus'"))) << run.err.toStdString();
 }
 
 } // namespace

@@ -12,7 +12,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("telvaro-trace"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TELVARO_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -39,9 +39,15 @@ int main(int argc, char* argv[])
                                           QStringLiteral("kHz"), QStringLiteral("37490"));
     parser.addOptions({enable, clock, data, band, status, intermediate});
     parser.addPositionalArgument(QStringLiteral("trace.vcd"), QStringLiteral("The VCD file to decode."));
-    parser.process(app);
-
     QTextStream err(stderr);
+    // Not process(): a line it cannot read ends with status 2, as telvaro's does.
+    if (!parser.parse(app.arguments())) {
+        err << "telvaro-trace: " << parser.errorText() << "\nTry 'telvaro-trace --help' for more information.\n";
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
+
     const QStringList files = parser.positionalArguments();
     if (files.size() != 1) {
         err << "telvaro-trace: give exactly one VCD file (see --help)\n";

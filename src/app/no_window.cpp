@@ -1,0 +1,58 @@
+#include "no_window.h"
+
+#include "batch_commands.h"
+
+#include "radio/settings_store.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace app {
+
+QStringList ArgumentList(int argc, char** argv)
+{
+    QStringList list;
+    for (int i = 0; i < argc; ++i) list << QString::fromLocal8Bit(argv[i]);
+    return list;
+}
+
+int RunWithoutWindow(const CommandLine& commandLine, int& argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Telvaro"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    switch (commandLine.action) {
+    case CommandLine::Action::ShowHelp:
+        out << HelpText(QStringLiteral("telvaro"));
+        return 0;
+    case CommandLine::Action::ShowVersion:
+        out << VersionText();
+        return 0;
+    case CommandLine::Action::Refuse:
+        err << "telvaro: " << commandLine.error << "\nTry 'telvaro --help' for more information.\n";
+        return kUsageError;
+    case CommandLine::Action::RunBatch:
+        break;
+    case CommandLine::Action::OpenWindow:
+        return kUsageError;   // not ours: main() opens the window
+    }
+
+    const RunPaths paths = PathsFor(commandLine);
+    radio::SettingsStore store(paths.store);
+    store.SetProblemReporter([&err](const QString& message) {
+        err << "telvaro: " << message << '\n';
+        err.flush();
+    });
+    for (const BatchRequest& request : commandLine.batch) {
+        const int status = RunBatchCommand(request, paths, store, err);
+        if (status != 0) return status;
+    }
+    store.Flush();
+    return 0;
+}
+
+} // namespace app
