@@ -1,5 +1,6 @@
 // Telvaro: control program for a home-built VHF receiver and transmitter.
 
+#include "app/csv_commands.h"
 #include "channels/channel_windows.h"
 #include "channels/recall.h"
 #include "mainwin/form1.h"
@@ -21,6 +22,9 @@
 
 int main(int argc, char* argv[])
 {
+    // CSV export and import: no window, no display.
+    if (const auto code = app::RunCsvCommandLine(argc, argv)) return *code;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Telvaro"));
 

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 
 class QGroupBox;
 class QLabel;
@@ -22,6 +23,8 @@ class Toolkit;
 }
 
 namespace library {
+
+class CsvDialogs;
 
 class Form6 : public QWidget {
     Q_OBJECT
@@ -42,6 +45,12 @@ public:
     void Command8_Click();   // find next
     void Command6_Click();   // write
     void Command5_Click();   // exit
+    void Command9_Click();   // "Импорт CSV…": CHIRP CSV into the library list
+    void ExportChannels_Click();   // "Экспорт CSV…" > the memory channels
+    void ExportLibrary_Click();    // "Экспорт CSV…" > the library
+
+    // The file choices and the import preview (Qt's dialogs unless replaced).
+    void SetCsvDialogs(std::unique_ptr<CsvDialogs> dialogs);
 
     // Label3 = stored library entries (keys up to the first empty one).
     void LibChe();
@@ -72,6 +81,8 @@ public:
     QPushButton* Command6 = nullptr;
     QPushButton* Command5 = nullptr;
     QPushButton* Command8 = nullptr;
+    QPushButton* Command9 = nullptr;    // "Импорт CSV…"
+    QPushButton* Command10 = nullptr;   // "Экспорт CSV…", a menu: channels or library
     QTimer* Timer1 = nullptr;
 
 protected:
@@ -84,9 +95,12 @@ private:
                       const QString& duplicate);
     void DeleteSelected(QListWidget* list);
     void SelectLibraryLine(int index);
+    QStringList LibraryLines() const;
+    void ExportCsv(bool channels);
 
     radio::SettingsStore& store_;
     mainwin::Toolkit& toolkit_;
+    std::unique_ptr<CsvDialogs> csvDialogs_;
     int searchPos_ = -1;
     bool listsChanged_ = false;
     bool open_ = false;   // between becoming active and "Выход"

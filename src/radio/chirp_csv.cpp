@@ -220,6 +220,7 @@ QString ToneWarning(const QString& toneMode, const QString& rTone, const QString
 struct ExistingChannel {
     double rx = 0;
     double tx = 0;
+    int fileLine = 0;   // taken from this line of the file; 0 = in the library already
 };
 
 struct Columns {
@@ -426,7 +427,7 @@ CsvImport ReadChirpCsv(const QByteArray& data, const CsvImportTarget& target)
     QList<ExistingChannel> existing;
     for (const QString& line : target.existing) {
         const ChannelParts p = SplitChannelLine(line);
-        existing.push_back({LeadingNumber(p.rx), LeadingNumber(p.tx)});
+        existing.push_back({LeadingNumber(p.rx), LeadingNumber(p.tx), 0});
     }
     int room = std::max(0, target.freeEntries);
     const int neededFields = static_cast<int>(header.size());
@@ -562,10 +563,9 @@ CsvImport ReadChirpCsv(const QByteArray& data, const CsvImportTarget& target)
             return e.rx == rxKHz && e.tx == txKHz;
         });
         if (same != existing.end()) {
-            const auto k = same - existing.begin();
-            skip(k < target.existing.size()
-                     ? QStringLiteral("уже в библиотеке: %1").arg(target.existing[k])
-                     : QStringLiteral("те же частоты приёма и передачи, что и выше в файле"));
+            skip(same->fileLine == 0
+                     ? QStringLiteral("уже в библиотеке: %1").arg(target.existing[same - existing.begin()])
+                     : QStringLiteral("те же частоты приёма и передачи, что в строке %1").arg(same->fileLine));
             continue;
         }
         if (room == 0) {
@@ -576,7 +576,7 @@ CsvImport ReadChirpCsv(const QByteArray& data, const CsvImportTarget& target)
         row.taken = true;
         row.entry = MakeChannelLine(KHz(*rx), tx ? KHz(*tx) : QString(), name);
         row.warnings.removeAll(QString());
-        existing.push_back({rxKHz, txKHz});
+        existing.push_back({rxKHz, txKHz, rec.line});
         --room;
         result.rows << row;
     }

@@ -249,7 +249,7 @@ TEST(ChirpCsvRead, AFullLibraryTakesOnlyWhatFits)
     ASSERT_EQ(in.rows.size(), 4);
     EXPECT_EQ(in.Entries(), QStringList{"145500 - 145500 - A"});
     EXPECT_TRUE(in.rows[1].reason.contains("нет свободной записи"));
-    EXPECT_TRUE(in.rows[2].reason.contains("выше в файле"));   // a duplicate is named as such even when full
+    EXPECT_TRUE(in.rows[2].reason.contains("что в строке 2"));   // a duplicate is named as such even when full
     EXPECT_TRUE(in.rows[3].reason.contains("нет свободной записи"));
 
     EXPECT_EQ(Read(csv, {47000, 220000, {}, 0}).Taken(), 0);
