@@ -57,6 +57,7 @@ CsvPreviewDialog::CsvPreviewDialog(QWidget* parent, const QString& file, const r
 
     Rows = mainwin::Make<QListWidget>(this, "Rows");
     Rows->setSelectionMode(QAbstractItemView::NoSelection);
+    Rows->setFocusPolicy(Qt::NoFocus);   // no current-row frame on a list that is only read
     for (const radio::CsvRow& row : import.rows) {
         auto* item = new QListWidgetItem(row.Describe(), Rows);
         if (!row.taken) item->setForeground(QColor(0x9a, 0x1c, 0x1c));

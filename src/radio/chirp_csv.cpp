@@ -411,6 +411,14 @@ CsvImport ReadChirpCsv(const QByteArray& data, const CsvImportTarget& target)
         result.error = QStringLiteral("Файл пуст: в нём нет ни заголовка, ни каналов.");
         return result;
     }
+    if (records.size() - 1 > kMaxCsvRows) {
+        result.error = QStringLiteral("В файле %1 строк каналов, больше %2: это не похоже на список каналов "
+                                      "(библиотека вмещает %3 записей). Разделите файл на части.")
+                           .arg(records.size() - 1)
+                           .arg(kMaxCsvRows)
+                           .arg(100);
+        return result;
+    }
     Columns cols;
     const QStringList& header = records.first().fields;
     for (int i = 0; i < header.size(); ++i) {
@@ -470,7 +478,8 @@ CsvImport ReadChirpCsv(const QByteArray& data, const CsvImportTarget& target)
             skip(QStringLiteral("частота не указана"));
             continue;
         }
-        const QString band = QStringLiteral("%1–%2 кГц").arg(target.lowerKHz).arg(target.upperKHz);
+        const QString band = QStringLiteral("%1–%2").arg(MhzText(target.lowerKHz * kHzPerKHz).chopped(4),
+                                                           MhzText(target.upperKHz * kHzPerKHz));
         auto inBand = [&](qint64 hz) {
             return hz >= target.lowerKHz * kHzPerKHz && hz <= target.upperKHz * kHzPerKHz;
         };

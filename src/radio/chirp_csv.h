@@ -85,7 +85,9 @@ CsvImport ReadChirpCsv(const QByteArray& data, const CsvImportTarget& target);
 // whole number of Hz.
 std::optional<qint64> ParseChirpFrequency(const QString& text);
 
-// Largest file the import reads; a channel list is a few kilobytes.
-inline constexpr qint64 kMaxCsvBytes = 4 * 1024 * 1024;
+// Largest file the import reads, and most rows: a channel list is a few
+// kilobytes, a whole region's repeater list a few thousand rows.
+inline constexpr qint64 kMaxCsvBytes = 2 * 1024 * 1024;
+inline constexpr int kMaxCsvRows = 10000;
 
 } // namespace radio

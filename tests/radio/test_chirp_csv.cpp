@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "145725 - 145125 - Repeater Berlin-Alexanderplatz Fer", "сокращено до 34"},
         RowCase{"LineBreakInName", "1,\"two\nlines\",145.5,,0,,88.5,88.5,023,NN,FM,5.00,,", "145500 - 145500 - two lines",
                 "переводы строк"},
-        RowCase{"BelowBand", "1,LOW,29.600000,,0,,88.5,88.5,023,NN,FM,5.00,,", "", "вне диапазона"},
+        RowCase{"BelowBand", "1,LOW,29.600000,,0,,88.5,88.5,023,NN,FM,5.00,,", "", "вне диапазона 47.000–220.000 МГц"},
         RowCase{"TxAboveBand", "1,UHF,145.500,split,435.000,,88.5,88.5,023,NN,FM,5.00,,", "", "передачи 435.000 МГц вне"},
         RowCase{"OffGrid", "1,NB,145.612500,-,0.600000,,88.5,88.5,023,NN,FM,5.00,,", "", "145.6125 МГц не на сетке"},
         RowCase{"TooManyDecimals", "1,NB,145.5000001,,0,,88.5,88.5,023,NN,FM,5.00,,", "", "не на сетке"},
@@ -237,6 +237,7 @@ TEST(ChirpCsvRead, FilesThatAreNotChirpCsvSayWhatIsWrong)
         EXPECT_TRUE(in.rows.isEmpty());
     }
     EXPECT_FALSE(Read(QByteArray(kMaxCsvBytes + 1, 'a')).ok);
+    EXPECT_TRUE(Read("Frequency\n" + QByteArray("145.5\n").repeated(kMaxCsvRows + 1)).error.contains("Разделите"));
 }
 
 TEST(ChirpCsvRead, AFullLibraryTakesOnlyWhatFits)
