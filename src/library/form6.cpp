@@ -373,7 +373,7 @@ void Form6::ExportCsv(bool channels)
                                                              : QStringLiteral("telvaro-library.csv"));
     const QString file = csvDialogs_->SaveCsvFile(this, suggested);
     if (file.isEmpty()) return;
-    const QByteArray csv = WriteChirpCsv(rows);
+    const QByteArray csv = WriteChirpCsv(rows, gridStep_());
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly) || f.write(csv) != csv.size() || !f.commit()) {
         toolkit_.Error(this, QStringLiteral("Не удалось записать файл %1: %2").arg(file, f.errorString()));

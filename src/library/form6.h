@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QGroupBox;
@@ -51,6 +52,8 @@ public:
 
     // The file choices and the import preview (Qt's dialogs unless replaced).
     void SetCsvDialogs(std::unique_ptr<CsvDialogs> dialogs);
+    // The tuning step in use, in kHz, written as TStep (5 unless set).
+    void SetGridStep(std::function<int()> stepKHz) { gridStep_ = std::move(stepKHz); }
 
     // Label3 = stored library entries (keys up to the first empty one).
     void LibChe();
@@ -101,6 +104,7 @@ private:
     radio::SettingsStore& store_;
     mainwin::Toolkit& toolkit_;
     std::unique_ptr<CsvDialogs> csvDialogs_;
+    std::function<int()> gridStep_ = [] { return 5; };
     int searchPos_ = -1;
     bool listsChanged_ = false;
     bool open_ = false;   // between becoming active and "Выход"

@@ -148,6 +148,13 @@ TEST(LibraryCsv, ExportsTheStoredChannelsAndLibrary)
     EXPECT_EQ(telvaro_test::ReadFile(w.dialogs->saveFile),
               radio::WriteChirpCsv({{1, 144800000, 144800000, "APRS"}, {2, 145000000, 145000000, "home"}}));
 
+    // TStep is the step the main window tunes with.
+    w.c.form->State().StepFactor = 5;
+    w.l->ExportLibrary_Click();
+    EXPECT_EQ(telvaro_test::ReadFile(w.dialogs->saveFile),
+              radio::WriteChirpCsv({{1, 144800000, 144800000, "APRS"}, {2, 145000000, 145000000, "home"}}, 25));
+    w.c.form->State().StepFactor = 1;
+
     // After a change the lists are exported as "Записать" would number them.
     w.l->List2->setCurrentRow(0);
     w.l->Command7->click();
