@@ -68,6 +68,8 @@ struct DuplexCase {
     qint64 offset;
 };
 
+void PrintTo(const DuplexCase& c, std::ostream* os) { *os << c.rx << " -> " << c.tx; }
+
 class DuplexRule : public ::testing::TestWithParam<DuplexCase> {};
 
 TEST_P(DuplexRule, BothWays)
@@ -113,6 +115,8 @@ struct RowCase {
     const char* entry;      // taken: the library line; empty = skipped
     const char* remark;     // substring of the reason or of a warning
 };
+
+void PrintTo(const RowCase& c, std::ostream* os) { *os << c.row; }
 
 class ImportRow : public ::testing::TestWithParam<RowCase> {};
 
