@@ -258,6 +258,126 @@ QString NotChirpMessage(const QStringList& header)
     return QStringLiteral("Это не CHIRP CSV: в первой строке нет столбца \"Frequency\".");
 }
 
+// The file's text, or why it has none.
+std::optional<QString> FileText(const QByteArray& data, QString& error)
+{
+    if (data.size() > kMaxCsvBytes) {
+        error = QStringLiteral("Файл слишком велик для списка каналов (больше %1 МБ).")
+                    .arg(kMaxCsvBytes / (1024 * 1024));
+        return std::nullopt;
+    }
+    QByteArrayView bytes(data);
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
+    if (bytes.contains('\0')) {
+        error = QStringLiteral("Это не CHIRP CSV: файл двоичный, а не текстовый.");
+        return std::nullopt;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        const qsizetype bad = text.indexOf(QChar::ReplacementCharacter);
+        const int line = bad < 0 ? 0 : static_cast<int>(QStringView(text).left(bad).count(u'\n')) + 1;
+        error = QStringLiteral("Файл не в кодировке UTF-8%1. CHIRP CSV пишется в UTF-8: сохраните "
+                               "файл в этой кодировке.")
+                    .arg(line > 0 ? QStringLiteral(" (строка %1)").arg(line) : QString());
+        return std::nullopt;
+    }
+    return text;
+}
+
+// A row's receive and transmit frequencies, or why it cannot have them.
+struct RowFrequencies {
+    qint64 rx = 0;
+    std::optional<qint64> tx;   // none: receive only
+    QString problem;
+};
+
+QString ReceiveProblem(const QString& freqText, const std::optional<qint64>& rx)
+{
+    if (freqText.isEmpty() || (rx && *rx == 0)) return QStringLiteral("частота не указана");
+    if (rx) return QString();
+    // A number with more than six decimals is a frequency off the grid.
+    static const QRegularExpression unit(QStringLiteral("(?i)\\s*[mk]hz$"));
+    static const QRegularExpression number(QStringLiteral("^[0-9]*\\.[0-9]+$"));
+    const QString digits = QString(freqText).remove(unit);
+    if (number.match(digits).hasMatch()) return QStringLiteral("частота %1 МГц не на сетке 5 кГц").arg(digits);
+    return QStringLiteral("частота \"%1\" не читается").arg(Shorten(freqText, 20));
+}
+
+// TX by CHIRP's reverse rule: "" -> RX, "+"/"-" -> RX +/- Offset,
+// "split" -> Offset, "off" -> none.
+QString TransmitProblem(const QString& duplex, const QString& offsetText, qint64 rx, std::optional<qint64>& tx)
+{
+    tx.reset();
+    if (duplex.isEmpty()) {
+        tx = rx;
+        return QString();
+    }
+    if (duplex.compare(QStringLiteral("off"), Qt::CaseInsensitive) == 0) return QString();
+    const bool split = duplex.compare(QStringLiteral("split"), Qt::CaseInsensitive) == 0;
+    if (duplex != u"+" && duplex != u"-" && !split)
+        return QStringLiteral("неизвестное значение Duplex \"%1\"").arg(Shorten(duplex, 12));
+    if (offsetText.isEmpty()) return QStringLiteral("Duplex \"%1\" без Offset").arg(duplex);
+    const std::optional<qint64> offset = ParseChirpFrequency(offsetText);
+    if (!offset || *offset > kMaxHz) return QStringLiteral("Offset \"%1\" не читается").arg(Shorten(offsetText, 20));
+    tx = split ? *offset : duplex == u"+" ? rx + *offset : rx - *offset;
+    if (*tx <= 0) {
+        tx.reset();
+        return QStringLiteral("Duplex \"%1\" с Offset %2 не даёт частоты передачи").arg(duplex, Shorten(offsetText, 20));
+    }
+    return QString();
+}
+
+RowFrequencies FrequenciesOf(const Columns& cols, const QStringList& fields, const CsvImportTarget& target)
+{
+    RowFrequencies f;
+    const QString band = QStringLiteral("%1–%2").arg(MhzText(target.lowerKHz * kHzPerKHz).chopped(4),
+                                                       MhzText(target.upperKHz * kHzPerKHz));
+    auto inBand = [&](qint64 hz) { return hz >= target.lowerKHz * kHzPerKHz && hz <= target.upperKHz * kHzPerKHz; };
+
+    const QString freqText = cols.Get(fields, "Frequency").trimmed();
+    const std::optional<qint64> rx = ParseChirpFrequency(freqText);
+    if (f.problem = ReceiveProblem(freqText, rx); !f.problem.isEmpty()) return f;
+    f.rx = *rx;
+    if (!OnGrid(f.rx)) {
+        f.problem = QStringLiteral("частота %1 не на сетке 5 кГц").arg(MhzText(f.rx));
+    } else if (!inBand(f.rx)) {
+        f.problem = QStringLiteral("частота приёма %1 вне диапазона %2").arg(MhzText(f.rx), band);
+    } else if (const QString mode = cols.Get(fields, "Mode").trimmed();
+               !mode.isEmpty() && mode.compare(QStringLiteral("FM"), Qt::CaseInsensitive) != 0 &&
+               mode.compare(QStringLiteral("NFM"), Qt::CaseInsensitive) != 0 &&
+               mode.compare(QStringLiteral("Auto"), Qt::CaseInsensitive) != 0) {
+        f.problem = QStringLiteral("вид модуляции %1: Telvaro работает только в FM").arg(Shorten(mode, 12));
+    } else if (const QString p = TransmitProblem(cols.Get(fields, "Duplex").trimmed(),
+                                                 cols.Get(fields, "Offset").trimmed(), f.rx, f.tx);
+               !p.isEmpty()) {
+        f.problem = QStringLiteral("частоту передачи не определить: ") + p;
+    } else if (f.tx && !OnGrid(*f.tx)) {
+        f.problem = QStringLiteral("частота передачи %1 не на сетке 5 кГц").arg(MhzText(*f.tx));
+    } else if (f.tx && !inBand(*f.tx)) {
+        f.problem = QStringLiteral("частота передачи %1 вне диапазона %2").arg(MhzText(*f.tx), band);
+    }
+    return f;
+}
+
+// The library comment: Name, or Comment when there is no name, made fit for
+// the one-line entry; what had to change goes to `warnings`.
+QString LibraryComment(const Columns& cols, const QStringList& fields, QStringList& warnings)
+{
+    QString name = cols.Get(fields, "Name");
+    if (name.trimmed().isEmpty()) name = cols.Get(fields, "Comment");
+    bool cleaned = false;
+    name = CleanName(name, cleaned);
+    if (cleaned) warnings << QStringLiteral("из названия убраны переводы строк и управляющие символы");
+    if (name.size() > kChannelCommentLimit) {
+        warnings << QStringLiteral("название \"%1\" сокращено до %2 символов")
+                        .arg(Shorten(name, 80))
+                        .arg(kChannelCommentLimit);
+        name = Shorten(name, kChannelCommentLimit);
+    }
+    return name;
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ public: writing
@@ -384,39 +504,18 @@ QString CsvImport::Report() const
 CsvImport ReadChirpCsv(const QByteArray& data, const CsvImportTarget& target)
 {
     CsvImport result;
-    if (data.size() > kMaxCsvBytes) {
-        result.error = QStringLiteral("Файл слишком велик для списка каналов (больше %1 МБ).")
-                           .arg(kMaxCsvBytes / (1024 * 1024));
-        return result;
-    }
-    QByteArrayView bytes(data);
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
-    if (bytes.contains('\0')) {
-        result.error = QStringLiteral("Это не CHIRP CSV: файл двоичный, а не текстовый.");
-        return result;
-    }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        const qsizetype bad = text.indexOf(QChar::ReplacementCharacter);
-        const int line = bad < 0 ? 0 : static_cast<int>(QStringView(text).left(bad).count(u'\n')) + 1;
-        result.error = QStringLiteral("Файл не в кодировке UTF-8%1. CHIRP CSV пишется в UTF-8: сохраните "
-                                      "файл в этой кодировке.")
-                           .arg(line > 0 ? QStringLiteral(" (строка %1)").arg(line) : QString());
-        return result;
-    }
-
-    const QList<Record> records = SplitRecords(text);
+    const std::optional<QString> text = FileText(data, result.error);
+    if (!text) return result;
+    const QList<Record> records = SplitRecords(*text);
     if (records.isEmpty()) {
         result.error = QStringLiteral("Файл пуст: в нём нет ни заголовка, ни каналов.");
         return result;
     }
     if (records.size() - 1 > kMaxCsvRows) {
         result.error = QStringLiteral("В файле %1 строк каналов, больше %2: это не похоже на список каналов "
-                                      "(библиотека вмещает %3 записей). Разделите файл на части.")
+                                      "(библиотека вмещает 100 записей). Разделите файл на части.")
                            .arg(records.size() - 1)
-                           .arg(kMaxCsvRows)
-                           .arg(100);
+                           .arg(kMaxCsvRows);
         return result;
     }
     Columns cols;
@@ -438,156 +537,55 @@ CsvImport ReadChirpCsv(const QByteArray& data, const CsvImportTarget& target)
         existing.push_back({LeadingNumber(p.rx), LeadingNumber(p.tx), 0});
     }
     int room = std::max(0, target.freeEntries);
-    const int neededFields = static_cast<int>(header.size());
+    const qsizetype neededFields = header.size();
 
-    for (int r = 1; r < records.size(); ++r) {
+    for (qsizetype r = 1; r < records.size(); ++r) {
         const Record& rec = records[r];
-        CsvRow row;
+        CsvRow& row = result.rows.emplace_back();
         row.line = rec.line;
         row.location = Shorten(cols.Get(rec.fields, "Location").simplified(), 12);
-        auto skip = [&](const QString& reason) {
-            row.reason = reason;
-            result.rows << row;
-        };
         if (rec.unterminated) {
-            skip(QStringLiteral("кавычка не закрыта до конца файла"));
+            row.reason = QStringLiteral("кавычка не закрыта до конца файла");
             continue;
         }
         if (rec.fields.size() < neededFields) {
-            skip(QStringLiteral("в строке %1 полей, а в заголовке %2").arg(rec.fields.size()).arg(neededFields));
+            row.reason = QStringLiteral("в строке %1 полей, а в заголовке %2").arg(rec.fields.size()).arg(neededFields);
             continue;
         }
-
-        const QString freqText = cols.Get(rec.fields, "Frequency").trimmed();
-        const std::optional<qint64> rx = ParseChirpFrequency(freqText);
-        if (freqText.isEmpty()) {
-            skip(QStringLiteral("частота не указана"));
+        const RowFrequencies f = FrequenciesOf(cols, rec.fields, target);
+        if (!f.problem.isEmpty()) {
+            row.reason = f.problem;
             continue;
-        }
-        if (!rx) {
-            // A number with more than six decimals is a frequency off the grid.
-            const QString digits = QString(freqText).remove(QRegularExpression(QStringLiteral("(?i)\\s*[mk]hz$")));
-            static const QRegularExpression number(QStringLiteral("^[0-9]*\\.[0-9]+$"));
-            if (number.match(digits).hasMatch())
-                skip(QStringLiteral("частота %1 МГц не на сетке 5 кГц").arg(digits));
-            else
-                skip(QStringLiteral("частота \"%1\" не читается").arg(Shorten(freqText, 20)));
-            continue;
-        }
-        if (*rx == 0) {
-            skip(QStringLiteral("частота не указана"));
-            continue;
-        }
-        const QString band = QStringLiteral("%1–%2").arg(MhzText(target.lowerKHz * kHzPerKHz).chopped(4),
-                                                           MhzText(target.upperKHz * kHzPerKHz));
-        auto inBand = [&](qint64 hz) {
-            return hz >= target.lowerKHz * kHzPerKHz && hz <= target.upperKHz * kHzPerKHz;
-        };
-        if (!OnGrid(*rx)) {
-            skip(QStringLiteral("частота %1 не на сетке 5 кГц").arg(MhzText(*rx)));
-            continue;
-        }
-        if (!inBand(*rx)) {
-            skip(QStringLiteral("частота приёма %1 вне диапазона %2").arg(MhzText(*rx), band));
-            continue;
-        }
-
-        bool modePresent = false;
-        const QString mode = cols.Get(rec.fields, "Mode", &modePresent).trimmed();
-        if (!mode.isEmpty() && mode.compare(QStringLiteral("FM"), Qt::CaseInsensitive) != 0 &&
-            mode.compare(QStringLiteral("NFM"), Qt::CaseInsensitive) != 0 &&
-            mode.compare(QStringLiteral("Auto"), Qt::CaseInsensitive) != 0) {
-            skip(QStringLiteral("вид модуляции %1: Telvaro работает только в FM").arg(Shorten(mode, 12)));
-            continue;
-        }
-
-        // TX from Duplex and Offset.
-        const QString duplex = cols.Get(rec.fields, "Duplex").trimmed();
-        const QString offsetText = cols.Get(rec.fields, "Offset").trimmed();
-        std::optional<qint64> tx;
-        bool noTx = false;
-        QString txProblem;
-        if (duplex.isEmpty()) {
-            tx = rx;
-        } else if (duplex.compare(QStringLiteral("off"), Qt::CaseInsensitive) == 0) {
-            noTx = true;
-        } else if (duplex == u"+" || duplex == u"-" || duplex.compare(QStringLiteral("split"), Qt::CaseInsensitive) == 0) {
-            const std::optional<qint64> offset = ParseChirpFrequency(offsetText);
-            if (offsetText.isEmpty())
-                txProblem = QStringLiteral("Duplex \"%1\" без Offset").arg(duplex);
-            else if (!offset)
-                txProblem = QStringLiteral("Offset \"%1\" не читается").arg(Shorten(offsetText, 20));
-            else if (duplex == u"+")
-                tx = *rx + *offset;
-            else if (duplex == u"-")
-                tx = *rx - *offset;
-            else
-                tx = offset;
-            if (tx && *tx <= 0)
-                txProblem = QStringLiteral("Duplex \"%1\" с Offset %2 не даёт частоты передачи")
-                                .arg(duplex, Shorten(offsetText, 20));
-        } else {
-            txProblem = QStringLiteral("неизвестное значение Duplex \"%1\"").arg(Shorten(duplex, 12));
-        }
-        if (!txProblem.isEmpty()) {
-            skip(QStringLiteral("частоту передачи не определить: ") + txProblem);
-            continue;
-        }
-        if (tx && *tx > kMaxHz) {
-            skip(QStringLiteral("частоту передачи не определить: Offset \"%1\"").arg(Shorten(offsetText, 20)));
-            continue;
-        }
-        if (tx && !OnGrid(*tx)) {
-            skip(QStringLiteral("частота передачи %1 не на сетке 5 кГц").arg(MhzText(*tx)));
-            continue;
-        }
-        if (tx && !inBand(*tx)) {
-            skip(QStringLiteral("частота передачи %1 вне диапазона %2").arg(MhzText(*tx), band));
-            continue;
-        }
-
-        // Warnings: tones, the name.
-        const QString tone = ToneWarning(cols.Get(rec.fields, "Tone"), cols.Get(rec.fields, "rToneFreq"),
-                                         cols.Get(rec.fields, "cToneFreq"), cols.Get(rec.fields, "DtcsCode"),
-                                         cols.Get(rec.fields, "CrossMode"), !noTx);
-        if (!tone.isEmpty()) row.warnings << tone;
-        if (noTx) row.warnings << QStringLiteral("только приём: передача на этом канале запрещена");
-
-        QString name = cols.Get(rec.fields, "Name");
-        if (name.trimmed().isEmpty()) name = cols.Get(rec.fields, "Comment");
-        bool cleaned = false;
-        name = CleanName(name, cleaned);
-        if (cleaned) row.warnings << QStringLiteral("из названия убраны переводы строк и управляющие символы");
-        if (name.size() > kChannelCommentLimit) {
-            row.warnings << QStringLiteral("название \"%1\" сокращено до %2 символов")
-                                .arg(Shorten(name, 80))
-                                .arg(kChannelCommentLimit);
-            name = Shorten(name, kChannelCommentLimit);
         }
 
         // Same receive and transmit frequency as an entry already there.
-        const double rxKHz = static_cast<double>(*rx / kHzPerKHz);
-        const double txKHz = tx ? static_cast<double>(*tx / kHzPerKHz) : 0.0;
+        const double rxKHz = static_cast<double>(f.rx / kHzPerKHz);
+        const double txKHz = f.tx ? static_cast<double>(*f.tx / kHzPerKHz) : 0.0;
         const auto same = std::find_if(existing.begin(), existing.end(), [&](const ExistingChannel& e) {
             return e.rx == rxKHz && e.tx == txKHz;
         });
         if (same != existing.end()) {
-            skip(same->fileLine == 0
-                     ? QStringLiteral("уже в библиотеке: %1").arg(target.existing[same - existing.begin()])
-                     : QStringLiteral("те же частоты приёма и передачи, что в строке %1").arg(same->fileLine));
+            row.reason = same->fileLine == 0
+                             ? QStringLiteral("уже в библиотеке: %1").arg(target.existing[same - existing.begin()])
+                             : QStringLiteral("те же частоты приёма и передачи, что в строке %1").arg(same->fileLine);
             continue;
         }
         if (room == 0) {
-            skip(QStringLiteral("в библиотеке нет свободной записи"));
+            row.reason = QStringLiteral("в библиотеке нет свободной записи");
             continue;
         }
 
+        const QString tone = ToneWarning(cols.Get(rec.fields, "Tone"), cols.Get(rec.fields, "rToneFreq"),
+                                         cols.Get(rec.fields, "cToneFreq"), cols.Get(rec.fields, "DtcsCode"),
+                                         cols.Get(rec.fields, "CrossMode"), f.tx.has_value());
+        if (!tone.isEmpty()) row.warnings << tone;
+        if (!f.tx) row.warnings << QStringLiteral("только приём: передача на этом канале запрещена");
+        const QString comment = LibraryComment(cols, rec.fields, row.warnings);
+
         row.taken = true;
-        row.entry = MakeChannelLine(KHz(*rx), tx ? KHz(*tx) : QString(), name);
-        row.warnings.removeAll(QString());
+        row.entry = MakeChannelLine(KHz(f.rx), f.tx ? KHz(*f.tx) : QString(), comment);
         existing.push_back({rxKHz, txKHz, rec.line});
         --room;
-        result.rows << row;
     }
     return result;
 }
