@@ -1,24 +1,30 @@
 #include "batch_commands.h"
 
+#include "csv_commands.h"
+
+#include <QFile>
+
+#include <cstdio>
+
 namespace app {
-namespace {
 
-QString OptionName(BatchKind kind)
+int RunBatchCommand(const BatchRequest& request, const RunPaths&, radio::SettingsStore& store, QTextStream& err)
 {
-    switch (kind) {
-    case BatchKind::ExportChannels: return QStringLiteral("--export-channels");
-    case BatchKind::ExportLibrary: return QStringLiteral("--export-library");
-    case BatchKind::ImportLibrary: return QStringLiteral("--import-library");
-    case BatchKind::ExportActivity: return QStringLiteral("--export-activity");
+    QTextStream out(stdout);
+    switch (request.kind) {
+    case BatchKind::ExportChannels:
+        return ExportChannelsCommand(store, request.file, out, err);
+    case BatchKind::ExportLibrary:
+        return ExportLibraryCommand(store, request.file, out, err);
+    case BatchKind::ImportLibrary: {
+        QFile standardInput;
+        standardInput.open(stdin, QIODevice::ReadOnly);
+        return ImportLibraryCommand(store, request.file, standardInput, out, err);
     }
-    return {};
-}
-
-} // namespace
-
-int RunBatchCommand(const BatchRequest& request, const RunPaths&, radio::SettingsStore&, QTextStream& err)
-{
-    err << "telvaro: " << OptionName(request.kind) << " is not available in this build.\n";
+    case BatchKind::ExportActivity:
+        break;
+    }
+    err << "telvaro: --export-activity is not available in this build.\n";
     err.flush();
     return 1;
 }

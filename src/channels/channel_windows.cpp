@@ -57,7 +57,10 @@ Form2& ChannelWindows::Editor()
 
 library::Form6& ChannelWindows::Library()
 {
-    if (!form6_) form6_ = std::make_unique<library::Form6>(form1_.Store(), form1_.Kit(), form1_.Activation());
+    if (!form6_) {
+        form6_ = std::make_unique<library::Form6>(form1_.Store(), form1_.Kit(), form1_.Activation());
+        form6_->SetGridStep([this] { return form1_.State().StepFactor * form1_.State().BaseStep; });
+    }
     return *form6_;
 }
 

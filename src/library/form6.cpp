@@ -1,13 +1,20 @@
 #include "form6.h"
 
+#include "csv_dialogs.h"
 #include "mainwin/toolkit.h"
 #include "radio/channel_line.h"
+#include "radio/chirp_csv.h"
+#include "radio/chirp_csv_store.h"
 #include "radio/leading_number.h"
 #include "radio/settings_store.h"
 #include "radio/store_names.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QSaveFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,7 +61,7 @@ const QStringList& Form6::OtherWindowNames()
 }
 
 Form6::Form6(SettingsStore& store, mainwin::Toolkit& toolkit, mainwin::ActivationTracker& activation)
-    : QWidget(nullptr), store_(store), toolkit_(toolkit)
+    : QWidget(nullptr), store_(store), toolkit_(toolkit), csvDialogs_(std::make_unique<QtCsvDialogs>())
 {
     setObjectName(QStringLiteral("Form6"));
     // No minimise, maximise or close box: "Выход" is the way out.
@@ -70,6 +77,7 @@ Form6::Form6(SettingsStore& store, mainwin::Toolkit& toolkit, mainwin::Activatio
     connect(Command8, &QPushButton::clicked, this, &Form6::Command8_Click);
     connect(Command6, &QPushButton::clicked, this, &Form6::Command6_Click);
     connect(Command5, &QPushButton::clicked, this, &Form6::Command5_Click);
+    connect(Command9, &QPushButton::clicked, this, &Form6::Command9_Click);
     activation.Register(this, [this] { Form_Activate(); });
 }
 
@@ -139,6 +147,17 @@ void Form6::BuildControls()
     Command8 = Make<QPushButton>(Frame1, "Command8");
     Command8->setText(QStringLiteral("Искать следующий"));
     PlaceFU(Command8, 7500, 4875, 2400, 405);
+
+    Command9 = Make<QPushButton>(Frame1, "Command9");
+    Command9->setText(QStringLiteral("Импорт CSV…"));
+    PlaceFU(Command9, 6060, 5280, 2850, 405);
+    Command10 = Make<QPushButton>(Frame1, "Command10");
+    Command10->setText(QStringLiteral("Экспорт CSV…"));
+    PlaceFU(Command10, 9030, 5280, 2850, 405);
+    auto* exportMenu = new QMenu(Command10);
+    exportMenu->addAction(QStringLiteral("Каналы…"), this, &Form6::ExportChannels_Click);
+    exportMenu->addAction(QStringLiteral("Библиотеку…"), this, &Form6::ExportLibrary_Click);
+    Command10->setMenu(exportMenu);
 
     Timer1 = mainwin::MakeTimer(this, 10, false);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -298,6 +317,75 @@ void Form6::Command5_Click()
     hide();
     open_ = false;
     listsChanged_ = false;
+}
+
+// ---------------------------------------------------------------- CHIRP CSV
+
+void Form6::SetCsvDialogs(std::unique_ptr<CsvDialogs> dialogs) { csvDialogs_ = std::move(dialogs); }
+
+QStringList Form6::LibraryLines() const
+{
+    QStringList lines;
+    for (int i = 0; i < List1->count(); ++i) lines << List1->item(i)->text();
+    return lines;
+}
+
+void Form6::Command9_Click()
+{
+    const QString file = csvDialogs_->OpenCsvFile(this);
+    if (file.isEmpty()) return;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        toolkit_.Error(this, QStringLiteral("Не удалось открыть файл %1: %2").arg(file, f.errorString()));
+        return;
+    }
+    const CsvImport result = ReadChirpCsv(f.read(kMaxCsvBytes + 1), LibraryImportTarget(store_, LibraryLines()));
+    if (!result.ok) {
+        toolkit_.Error(this, result.error);
+        return;
+    }
+    if (!csvDialogs_->ConfirmImport(this, file, result)) return;
+    // Like "-->": appended to the list, stored by "Записать" or at the exit.
+    listsChanged_ = true;
+    for (const QString& entry : result.Entries()) List1->addItem(entry);
+    LibCheList();
+}
+
+void Form6::ExportChannels_Click() { ExportCsv(true); }
+
+void Form6::ExportLibrary_Click() { ExportCsv(false); }
+
+void Form6::ExportCsv(bool channels)
+{
+    // What the window shows: the stored channels with their numbers, or,
+    // after a change, the lists numbered as "Записать" would store them.
+    QList<CsvChannel> rows;
+    if (!listsChanged_) {
+        rows = channels ? ChannelsForCsv(store_) : LibraryLinesForCsv(StoredLibrary(store_));
+    } else if (channels) {
+        QStringList lines;
+        for (int i = 0; i < List2->count(); ++i) lines << List2->item(i)->text();
+        rows = LibraryLinesForCsv(lines);
+    } else {
+        rows = LibraryLinesForCsv(LibraryLines());
+    }
+    const QString suggested = QDir::home().filePath(channels ? QStringLiteral("telvaro-channels.csv")
+                                                             : QStringLiteral("telvaro-library.csv"));
+    const QString file = csvDialogs_->SaveCsvFile(this, suggested);
+    if (file.isEmpty()) return;
+    const QByteArray csv = WriteChirpCsv(rows, gridStep_());
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(csv) != csv.size() || !f.commit()) {
+        toolkit_.Error(this, QStringLiteral("Не удалось записать файл %1: %2").arg(file, f.errorString()));
+        return;
+    }
+    toolkit_.ShowMessage(this,
+                         QStringLiteral("%1: %2, записано в %3")
+                             .arg(channels ? QStringLiteral("Каналов") : QStringLiteral("Записей библиотеки"))
+                             .arg(rows.size())
+                             .arg(file),
+                         QStringLiteral("Экспорт CSV"), mainwin::MessageIcon::Information,
+                         mainwin::MessageButtons::Ok);
 }
 
 void Form6::closeEvent(QCloseEvent* event)

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <functional>
+#include <memory>
 
 class QGroupBox;
 class QLabel;
@@ -22,6 +24,8 @@ class Toolkit;
 }
 
 namespace library {
+
+class CsvDialogs;
 
 class Form6 : public QWidget {
     Q_OBJECT
@@ -42,6 +46,14 @@ public:
     void Command8_Click();   // find next
     void Command6_Click();   // write
     void Command5_Click();   // exit
+    void Command9_Click();   // "Импорт CSV…": CHIRP CSV into the library list
+    void ExportChannels_Click();   // "Экспорт CSV…" > the memory channels
+    void ExportLibrary_Click();    // "Экспорт CSV…" > the library
+
+    // The file choices and the import preview (Qt's dialogs unless replaced).
+    void SetCsvDialogs(std::unique_ptr<CsvDialogs> dialogs);
+    // The tuning step in use, in kHz, written as TStep (5 unless set).
+    void SetGridStep(std::function<int()> stepKHz) { gridStep_ = std::move(stepKHz); }
 
     // Label3 = stored library entries (keys up to the first empty one).
     void LibChe();
@@ -72,6 +84,8 @@ public:
     QPushButton* Command6 = nullptr;
     QPushButton* Command5 = nullptr;
     QPushButton* Command8 = nullptr;
+    QPushButton* Command9 = nullptr;    // "Импорт CSV…"
+    QPushButton* Command10 = nullptr;   // "Экспорт CSV…", a menu: channels or library
     QTimer* Timer1 = nullptr;
 
 protected:
@@ -84,9 +98,13 @@ private:
                       const QString& duplicate);
     void DeleteSelected(QListWidget* list);
     void SelectLibraryLine(int index);
+    QStringList LibraryLines() const;
+    void ExportCsv(bool channels);
 
     radio::SettingsStore& store_;
     mainwin::Toolkit& toolkit_;
+    std::unique_ptr<CsvDialogs> csvDialogs_;
+    std::function<int()> gridStep_ = [] { return 5; };
     int searchPos_ = -1;
     bool listsChanged_ = false;
     bool open_ = false;   // between becoming active and "Выход"

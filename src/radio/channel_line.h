@@ -15,6 +15,9 @@ struct ChannelParts {
 
 inline const QString kChannelSeparator = QStringLiteral(" - ");
 
+// Longest comment the channel windows take (the editor's comment field).
+inline constexpr qsizetype kChannelCommentLimit = 34;
+
 // The texts joined as they are, nothing padded or normalised.
 QString MakeChannelLine(const QString& rx, const QString& tx, const QString& comment);
 

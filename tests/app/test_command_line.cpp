@@ -215,8 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Usage: telvaro [options]", ""},
         RunCase{"UnknownOption", {"--bogus"}, 2, "", "telvaro: Unknown option 'bogus'.\nTry 'telvaro --help'"},
         RunCase{"StrayArgument", {"extra"}, 2, "", "Unexpected argument 'extra'"},
-        RunCase{"BatchNotInThisBuild", {"--export-channels", "-"}, 1, "",
-                "--export-channels is not available in this build"},
+        RunCase{"ExportReadsAStoreItNeverCreates", {"--export-channels", "-"}, 0, "Location,Name,Frequency,", ""},
         RunCase{"BatchTellsOfAStoreItCannotRead", {"--config", "@DIR@", "--export-library", "-"}, 1, "",
                 "Не удалось прочитать файл настроек"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,109 @@
+#include "csv_commands.h"
+
+#include "radio/chirp_csv.h"
+#include "radio/chirp_csv_store.h"
+#include "radio/settings_store.h"
+#include "radio/store_names.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+#include <cstdio>
+
+namespace app {
+
+namespace {
+
+const QString kExportChannels = QStringLiteral("export-channels");
+const QString kExportLibrary = QStringLiteral("export-library");
+const QString kImportLibrary = QStringLiteral("import-library");
+const QString kStdio = QStringLiteral("-");
+
+bool StoreUsable(const radio::SettingsStore& store, QTextStream& err)
+{
+    if (store.Readable()) return true;
+    err << store.OpeningProblem() << Qt::endl;
+    return false;
+}
+
+int Export(const radio::SettingsStore& store, const QList<radio::CsvChannel>& rows, const QString& what,
+           const QString& file, QTextStream& out, QTextStream& err)
+{
+    if (!StoreUsable(store, err)) return kExitFailed;
+    const QByteArray csv = radio::WriteChirpCsv(rows);
+    if (file == kStdio) {
+        out << QString::fromUtf8(csv);
+        out.flush();
+        return kExitOk;
+    }
+    // Written beside the target and renamed: a failed export leaves an
+    // older file of the same name as it was.
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(csv) != csv.size() || !f.commit()) {
+        err << QStringLiteral("Не удалось записать файл %1: %2").arg(file, f.errorString()) << Qt::endl;
+        return kExitFailed;
+    }
+    out << QStringLiteral("%1: %2, записано в %3").arg(what).arg(rows.size()).arg(file) << Qt::endl;
+    return kExitOk;
+}
+
+} // namespace
+
+int ExportChannelsCommand(const radio::SettingsStore& store, const QString& file, QTextStream& out,
+                          QTextStream& err)
+{
+    return Export(store, radio::ChannelsForCsv(store), QStringLiteral("Каналов"), file, out, err);
+}
+
+int ExportLibraryCommand(const radio::SettingsStore& store, const QString& file, QTextStream& out,
+                         QTextStream& err)
+{
+    return Export(store, radio::LibraryLinesForCsv(radio::StoredLibrary(store)),
+                  QStringLiteral("Записей библиотеки"), file, out, err);
+}
+
+int ImportLibraryCommand(radio::SettingsStore& store, const QString& file, QIODevice& standardInput,
+                         QTextStream& out, QTextStream& err)
+{
+    if (!StoreUsable(store, err)) return kExitFailed;
+    // The first start writes an empty library over every key: entries put in
+    // before it would be lost.
+    if (store.ReadSetting(radio::kFlags, radio::kNew, QStringLiteral("!!!")) == QStringLiteral("!!!")) {
+        err << QStringLiteral("Настройки Telvaro ещё не созданы (%1). Запустите программу один раз, "
+                              "затем повторите импорт.")
+                   .arg(store.FilePath())
+            << Qt::endl;
+        return kExitFailed;
+    }
+
+    QByteArray data;
+    if (file == kStdio) {
+        data = standardInput.read(radio::kMaxCsvBytes + 1);
+    } else {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            err << QStringLiteral("Не удалось открыть файл %1: %2").arg(file, f.errorString()) << Qt::endl;
+            return kExitFailed;
+        }
+        data = f.read(radio::kMaxCsvBytes + 1);
+    }
+
+    const radio::CsvImport result =
+        radio::ReadChirpCsv(data, radio::LibraryImportTarget(store, radio::StoredLibrary(store)));
+    if (!result.ok) {
+        err << (file == kStdio ? QString() : file + QStringLiteral(": ")) << result.error << Qt::endl;
+        return kExitFailed;
+    }
+    out << result.Report();
+    out.flush();
+    int written = 0;
+    if (!radio::AddToStoredLibrary(store, result.Entries(), &written)) {
+        err << QStringLiteral("В библиотеку записано только %1 из %2 записей.").arg(written).arg(result.Taken())
+            << Qt::endl;
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+} // namespace app

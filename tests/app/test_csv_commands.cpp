@@ -1,0 +1,165 @@
+// The CSV commands of the command line: what they print, write and return,
+// and that they run without a display.
+
+#include "app/csv_commands.h"
+#include "radio/chirp_csv.h"
+#include "radio/settings_store.h"
+#include "radio/store_names.h"
+#include "support/temp_store.h"
+
+#include <QBuffer>
+#include <QProcess>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+using namespace radio;
+using telvaro_test::ReadFile;
+using telvaro_test::TempStoreDir;
+using telvaro_test::WriteFile;
+
+namespace {
+
+QString Fixture(const char* name) { return QStringLiteral(TELVARO_CHIRP_FIXTURES "/") + QString::fromUtf8(name); }
+
+struct Streams {
+    QString outText, errText;
+    QTextStream out{&outText};
+    QTextStream err{&errText};
+    QBuffer in;
+};
+
+// A store as after the first start, with two library entries and a gap.
+void Initialise(SettingsStore& store)
+{
+    store.WriteSetting(kFlags, kNew, "1");
+    store.WriteSetting(kSettings, kBottomBoundary, "47000");
+    store.WriteSetting(kSettings, kTopBoundary, "220000");
+    for (int k = 1; k <= 100; ++k) store.WriteSetting(kLibrary, ChannelKey(k), "");
+    store.WriteSetting(kLibrary, ChannelKey(1), "144800 - 144800 - APRS");
+    store.WriteSetting(kLibrary, ChannelKey(3), "145000 - 145000 - home");
+    store.WriteSetting(kChannelsRx, ChannelKey(2), "145500");
+    store.WriteSetting(kChannelsTx, ChannelKey(2), "144900");
+    store.WriteSetting(kChannelsComment, ChannelKey(2), "R1");
+}
+
+} // namespace
+
+TEST(CsvCommands, ImportFillsFreeKeysOnlyAndPrintsTheReport)
+{
+    TempStoreDir dir;
+    SettingsStore store(dir.StorePath());
+    Initialise(store);
+    Streams s;
+    EXPECT_EQ(app::ImportLibraryCommand(store, Fixture("chirp-debian-mixed.csv"), s.in, s.out, s.err), app::kExitOk);
+    EXPECT_TRUE(s.outText.contains("Строка 13 (№ 12): пропущена: уже в библиотеке")) << s.outText.toStdString();
+    EXPECT_TRUE(s.outText.endsWith("пропущено: 6.\n"));
+    EXPECT_TRUE(s.errText.isEmpty()) << s.errText.toStdString();
+
+    const QStringList expected{"144800 - 144800 - APRS",   "145600 - 145000 - DB0ABC", "145000 - 145000 - home",
+                               "145500 - 145500 - S20",    "162550 -  - WX1",
+                               "145725 - 145125 - Repeater Berlin-Alexanderplatz Fer",
+                               "50100 - 144100 - X-BAND",  "145650 - 145050 - DCS RPT"};
+    for (int k = 1; k <= 100; ++k)
+        EXPECT_EQ(store.ReadSetting(kLibrary, ChannelKey(k)), expected.value(k - 1)) << k;
+
+    // The same file again: everything is in the library already.
+    Streams again;
+    EXPECT_EQ(app::ImportLibraryCommand(store, Fixture("chirp-debian-mixed.csv"), again.in, again.out, again.err),
+              app::kExitOk);
+    EXPECT_TRUE(again.outText.contains("будет добавлено: 0"));
+}
+
+TEST(CsvCommands, ImportRefusesWhatItCannotUseAndLeavesTheStoreAlone)
+{
+    TempStoreDir dir;
+    const QString notCsv = dir.Path("latin1.csv");
+    WriteFile(notCsv, "Location,Name,Frequency\r\n1,M\xfcnchen,145.5\r\n");
+    struct Case {
+        const char* name;
+        QString file;
+        bool initialised;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"missing file", dir.Path("none.csv"), true, "Не удалось открыть файл"},
+        {"not UTF-8", notCsv, true, "UTF-8"},
+        {"store never set up", Fixture("chirp-debian-sample.csv"), false, "запустите программу один раз"},
+    };
+    for (const Case& c : cases) {
+        TempStoreDir storeDir;
+        SettingsStore store(storeDir.StorePath());
+        if (c.initialised) Initialise(store);
+        store.WriteSetting(kFlags, kBack, "47000");
+        const QByteArray before = ReadFile(storeDir.StorePath());
+        Streams s;
+        EXPECT_EQ(app::ImportLibraryCommand(store, c.file, s.in, s.out, s.err), app::kExitFailed) << c.name;
+        EXPECT_TRUE(s.errText.contains(QString::fromUtf8(c.message), Qt::CaseInsensitive))
+            << c.name << ": " << s.errText.toStdString();
+        EXPECT_EQ(ReadFile(storeDir.StorePath()), before) << c.name;
+    }
+}
+
+TEST(CsvCommands, ExportWritesTheFileAndNeverTouchesTheStore)
+{
+    TempStoreDir dir;
+    {
+        SettingsStore store(dir.StorePath());
+        Initialise(store);
+    }
+    const QByteArray before = ReadFile(dir.StorePath());
+    const SettingsStore store(dir.StorePath());
+    Streams s;
+    EXPECT_EQ(app::ExportChannelsCommand(store, dir.Path("ch.csv"), s.out, s.err), app::kExitOk);
+    EXPECT_EQ(ReadFile(dir.Path("ch.csv")), WriteChirpCsv({{2, 145500000, 144900000, "R1"}}));
+    EXPECT_EQ(app::ExportLibraryCommand(store, "-", s.out, s.err), app::kExitOk);
+    EXPECT_TRUE(s.outText.endsWith(QString::fromUtf8(WriteChirpCsv(
+        {{1, 144800000, 144800000, "APRS"}, {3, 145000000, 145000000, "home"}}))));
+    EXPECT_EQ(app::ExportLibraryCommand(store, dir.Path("no/folder/x.csv"), s.out, s.err), app::kExitFailed);
+    EXPECT_TRUE(s.errText.contains("x.csv"));
+    EXPECT_EQ(ReadFile(dir.StorePath()), before);
+
+    // No store at all: an empty list, and still no store file.
+    TempStoreDir empty;
+    const SettingsStore none(empty.StorePath());
+    Streams e;
+    EXPECT_EQ(app::ExportChannelsCommand(none, "-", e.out, e.err), app::kExitOk);
+    EXPECT_EQ(e.outText.count("\r\n"), 1);
+    EXPECT_FALSE(QFile::exists(empty.StorePath()));
+}
+
+// The program itself, without any display.
+TEST(CsvCommands, TheProgramRunsThemWithoutADisplay)
+{
+    TempStoreDir dir;
+    {
+        SettingsStore store(dir.Path("Telvaro/Telvaro.ini"));
+        Initialise(store);
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    env.insert("XDG_CONFIG_HOME", dir.Root());
+    auto run = [&](const QStringList& args, const QByteArray& input = {}) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TELVARO_BIN), args);
+        p.write(input);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return std::make_tuple(p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError());
+    };
+
+    const auto [importCode, report, importErr] = run({"--import-library", "-"}, ReadFile(Fixture("chirp-current-sample.csv")));
+    EXPECT_EQ(importCode, 0) << importErr.constData();
+    EXPECT_TRUE(QString::fromUtf8(report).contains("будет добавлено: 5")) << report.constData();
+
+    const auto [exportCode, csv, exportErr] = run({"--export-library", "-"});
+    EXPECT_EQ(exportCode, 0) << exportErr.constData();
+    EXPECT_TRUE(csv.startsWith("Location,Name,Frequency,"));
+    EXPECT_TRUE(csv.contains("\r\n7,\"Zürich, \"\"Nord\"\"\",145.525000,,0.000000,")) << csv.constData();
+
+    EXPECT_EQ(std::get<0>(run({"--import-library", dir.Path("none.csv")})), 1);
+    EXPECT_EQ(std::get<0>(run({"--export-channels"})), 2);
+    EXPECT_EQ(std::get<0>(run({"--export-channels", "-", "extra"})), 2);
+}
