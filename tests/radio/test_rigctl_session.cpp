@@ -212,7 +212,9 @@ TEST(RigctlSession, QuitAndLimitsEndTheConnection)
         const radio::RigctlOutput out = s.Feed(QByteArray::fromStdString(e.input));
         EXPECT_TRUE(out.close) << e.input.substr(0, 20);
         EXPECT_EQ(out.closeReason.isEmpty(), !e.reason) << e.input.substr(0, 20);
-        if (!e.reason) EXPECT_EQ(out.reply.toStdString(), e.reply);
+        if (!e.reason) {
+            EXPECT_EQ(out.reply.toStdString(), e.reply);
+        }
         EXPECT_TRUE(s.Feed("f\n").reply.isEmpty());   // nothing more after the end
     }
     // Unknown commands with good ones between them are mistakes, not a flood.
