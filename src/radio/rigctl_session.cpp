@@ -378,7 +378,7 @@ void RigctlSession::RunLine(const QByteArray& line, RigctlOutput& out)
         // gpredict's pass notifications: whole words, taken before anything else.
         if (const auto word = in.PeekToken(); word == "AOS" || word == "LOS") {
             in.Token();
-            unknownInARow_ = 0;
+            if (garbage_ > 0) --garbage_;
             out.reply += "RPRT 0\n";
             continue;
         }
@@ -402,14 +402,14 @@ void RigctlSession::RunLine(const QByteArray& line, RigctlOutput& out)
         }
         if (!command) {
             out.reply += "RPRT -11\n";
-            if (++unknownInARow_ >= kMaxUnknownInARow) {
+            if (++garbage_ >= kGarbageLimit) {
                 out.close = true;
                 out.closeReason = QStringLiteral("поток мусора вместо команд");
                 return;
             }
             continue;
         }
-        unknownInARow_ = 0;
+        if (garbage_ > 0) --garbage_;
 
         // Arguments. A VFO name first is skipped: this radio has one VFO.
         QByteArrayList args;

@@ -36,9 +36,10 @@ public:
     // A line may not grow longer than this; no client sends more than a few
     // dozen bytes per line.
     static constexpr qsizetype kMaxLine = 4096;
-    // Commands in a row that are no command at all: no client makes such
-    // mistakes, so this is a stream of garbage.
-    static constexpr int kMaxUnknownInARow = 16;
+    // Each input that is no command at all counts one up, each real command
+    // one down. No client sends many of the first and few of the second: at
+    // this count the input is garbage.
+    static constexpr int kGarbageLimit = 16;
 
 private:
     struct Reply;
@@ -48,7 +49,7 @@ private:
     QString peer_;
     QByteArray pending_;
     bool ended_ = false;
-    int unknownInARow_ = 0;
+    int garbage_ = 0;
     std::optional<std::uint64_t> keyed_;   // TransmitCount() of the transmission this client started
 };
 
