@@ -12,7 +12,7 @@ PACKAGES=(
   fonts-dseg fonts-dejavu-core
 )
 if [[ "${TELVARO_TEST_PACKAGES:-0}" == 1 ]]; then
-  PACKAGES+=(xvfb xauth openbox xdotool pulseaudio pulseaudio-utils sox)
+  PACKAGES+=(xvfb xauth openbox xdotool pulseaudio pulseaudio-utils sox libhamlib-utils)
 fi
 
 missing=()
