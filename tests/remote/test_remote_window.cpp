@@ -353,6 +353,39 @@ TEST(RemoteServer, AnAddressThatCannotBeOpenedIsSaidOnceAndTheProgramGoesOn)
     EXPECT_EQ(remote::FindRemoteControl(*t.f), host);
 }
 
+TEST(RemoteServer, ListenAddressesAreReadStrictly)
+{
+    const struct {
+        const char* text;
+        bool ok;
+        bool loopback;
+        const char* normal;
+    } cases[] = {
+        {"127.0.0.1:4532", true, true, "127.0.0.1:4532"},
+        {" localhost:4533 ", true, true, "127.0.0.1:4533"},
+        {"[::1]:4532", true, true, "[::1]:4532"},
+        {"0.0.0.0:4532", true, false, "0.0.0.0:4532"},
+        {"192.168.1.5:4532", true, false, "192.168.1.5:4532"},
+        {"127.0.0.1", false, false, ""},
+        {"127.0.0.1:70000", false, false, ""},
+        {"127.0.0.1:abc", false, false, ""},
+        {"127.0.0.1:-1", false, false, ""},
+        {"radio.local:4532", false, false, ""},
+        {"::1:4532", false, false, ""},
+        {"[::1]4532", false, false, ""},
+        {"", false, false, ""},
+    };
+    for (const auto& c : cases) {
+        QString problem;
+        const auto parsed = remote::ParseListenAddress(QString::fromLatin1(c.text), &problem);
+        ASSERT_EQ(parsed.has_value(), c.ok) << c.text;
+        EXPECT_EQ(problem.isEmpty(), c.ok) << c.text;
+        if (!parsed) continue;
+        EXPECT_EQ(remote::IsLoopback(parsed->host), c.loopback) << c.text;
+        EXPECT_EQ(parsed->Text(), QString::fromLatin1(c.normal));
+    }
+}
+
 // ---------------------------------------------------------------- settings group
 
 TEST(RemoteSettings, GroupSavesAppliesAndWarns)
