@@ -58,8 +58,9 @@ RemoteResult Form1Radio::SetTransmit(bool on, const QString& client)
 {
     if (on == form_.Transmitting()) return RemoteResult::Ok;
     if (!form_.Check4->isEnabled()) {
-        form_.ShowStatusLine(QStringLiteral("Удалённый клиент %1: передача не включена, идёт сканирование.")
-                                 .arg(client));
+        form_.ShowStatusLine(
+            QStringLiteral("Удалённый клиент %1: передача не включена, переключатель TX заблокирован сканированием.")
+                .arg(client));
         return RemoteResult::Refused;
     }
     if (on) {

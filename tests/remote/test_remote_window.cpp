@@ -9,7 +9,9 @@
 #include "radio/rigctl_session.h"
 #include "remote/window_link.h"
 #include "scan/scanner.h"
+#include "settings/form5.h"
 #include "settings/remote_group.h"
+#include "settings/dialog_harness.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -438,4 +440,31 @@ TEST(RemoteSettings, GroupSavesAppliesAndWarns)
             EXPECT_FALSE(host->Server().Listening()) << c.what;
         }
     }
+}
+
+TEST(RemoteSettings, TheDialogSavesTheGroupWithoutRestartingTheTuning)
+{
+    DialogHarness d;
+    auto& f = d.Start();
+    auto* host = new remote::RemoteControlHost(f);
+    settings::Form5& dialog = d.Open();
+    EXPECT_EQ(dialog.Remote->title(), "Удалённое управление");
+    EXPECT_TRUE(dialog.Remote->Status->text().contains("выключено"));
+    dialog.Remote->Enabled->setChecked(true);
+    dialog.Remote->Address->setText("127.0.0.1:0");
+    d.h.log.Clear();
+    d.Save();
+    EXPECT_TRUE(host->Server().Listening());
+    EXPECT_EQ(d.h.Read(remote::kRemote, remote::kRemoteEnabled), "1");
+    EXPECT_EQ(d.h.Read(remote::kRemote, remote::kRemoteAddress), "127.0.0.1:0");
+    EXPECT_EQ(d.h.Read(radio::kFlags, radio::kLock), "1");
+    EXPECT_TRUE(d.h.log.writes.empty());
+    EXPECT_TRUE(f.RemoteLabel->text().startsWith("rigctl: 127.0.0.1:"));
+
+    d.Open();
+    dialog.Remote->Enabled->setChecked(false);
+    d.Save();
+    EXPECT_FALSE(host->Server().Listening());
+    EXPECT_EQ(d.h.Read(remote::kRemote, remote::kRemoteEnabled), "0");
+    EXPECT_EQ(f.RemoteLabel->text(), "rigctl: выключено");
 }
