@@ -57,9 +57,10 @@ bool Form1Radio::Transmitting() const
 RemoteResult Form1Radio::SetTransmit(bool on, const QString& client)
 {
     if (on == form_.Transmitting()) return RemoteResult::Ok;
-    if (!form_.Check4->isEnabled()) {
+    // Letting go of the transmitter is always allowed; keying only where the hand could.
+    if (on && !form_.Check4->isEnabled()) {
         form_.ShowStatusLine(
-            QStringLiteral("Удалённый клиент %1: передача не включена, переключатель TX заблокирован сканированием.")
+            QStringLiteral("Удалённый клиент %1: передача не включена, переключатель TX сейчас заблокирован.")
                 .arg(client));
         return RemoteResult::Refused;
     }

@@ -185,6 +185,19 @@ TEST(RemoteWindow, RetuningIsRefusedWhereTheWindowLocksItsControls)
     EXPECT_FALSE(t.f->Transmitting());
 }
 
+TEST(RemoteWindow, UnkeyingWorksWhileTheWindowIsLocked)
+{
+    // Another window (the library) disables the main window while it is open.
+    RemoteFixture t;
+    Client client(*t.f);
+    EXPECT_EQ(client("T 1\n"), "RPRT 0\n");
+    t.f->setEnabled(false);
+    t.h.log.Clear();
+    EXPECT_EQ(client("F 145600000\nT 0\nt\n"), "RPRT -9\nRPRT 0\n0\n");
+    EXPECT_EQ(t.h.log.writes, std::vector<int>{0});
+    EXPECT_EQ(client("T 1\n"), "RPRT -9\n");
+}
+
 TEST(RemoteWindow, StepAndCarrierFollowTheWindow)
 {
     RemoteFixture t;
