@@ -26,11 +26,17 @@ constexpr int kDeprecated = -18;
 constexpr const char* kPassbandHz = "15000";   // the FM filter, as in the dump_state filter line
 constexpr const char* kRigName = "Telvaro";
 
-enum class Id {
+} // namespace
+
+enum class RigctlCommand : int {
     SetFreq, GetFreq, SetMode, GetMode, SetVfo, GetVfo, SetPtt, GetPtt, GetDcd, SetSplitVfo, GetSplitVfo,
     SetTs, GetTs, GetPowerstat, SetPowerstat, ChkVfo, DumpState, DumpCaps, GetLockMode, SetLockMode,
     GetVfoInfo, SetVfoOpt, GetInfo, Quit, Unsupported, Deprecated,
 };
+
+namespace {
+
+using Id = RigctlCommand;
 
 constexpr int kRestOfLine = -1;
 
@@ -234,6 +240,16 @@ std::optional<double> RealNumber(const QByteArray& token)
     return ok && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
 }
 
+int ErrorOf(RemoteResult result)
+{
+    switch (result) {
+    case RemoteResult::Ok: return kOk;
+    case RemoteResult::Refused: return kRejected;
+    case RemoteResult::BadArgument: break;
+    }
+    return kInvalidParam;
+}
+
 QByteArray Hz(std::int64_t hz) { return QByteArray::number(static_cast<qlonglong>(hz)); }
 
 QByteArray DumpCaps()
@@ -329,6 +345,147 @@ struct RigctlSession::Reply {
         return r;
     }
 };
+
+RigctlSession::Reply RigctlSession::Execute(RigctlCommand id, const QByteArrayList& args)
+{
+    Reply r;
+    switch (id) {
+    case Id::SetFreq: {
+        const auto hz = RealNumber(args[0]);
+        r = Reply::Error(hz ? ErrorOf(radio_.Tune(*hz)) : kInvalidParam);
+        break;
+    }
+    case Id::GetFreq: r = Reply::Value("Frequency", Hz(radio_.FrequencyHz())); break;
+    case Id::SetMode: {
+        // FM is all this radio has; the passband is taken but not used.
+        if (args[0] != "FM" || !RealNumber(args[1])) r = Reply::Error(kInvalidParam);
+        break;
+    }
+    case Id::GetMode:
+        r = Reply::Value("Mode", "FM");
+        r.values.emplace_back("Passband", kPassbandHz);
+        break;
+    case Id::SetVfo: {
+        const QByteArray& v = args[0];
+        if (v == "VFOA" || v == "currVFO" || v == "VFO" || v == "Main" || v == "RX" || v == "TX")
+            r = Reply::Error(kOk);
+        else if (v == "VFOB" || v == "Sub" || v == "MEM" || v == "VFOC")
+            r = Reply::Error(kNotAvailable);
+        else
+            r = Reply::Error(kInvalidVfo);
+        break;
+    }
+    case Id::GetVfo: r = Reply::Value("VFO", "VFOA"); break;
+    case Id::SetPtt: {
+        const auto v = WholeNumber(args[0]);
+        if (!v || *v < 0 || *v > 3) {
+            r = Reply::Error(kInvalidParam);
+            break;
+        }
+        const bool on = *v != 0;
+        if (on == radio_.Transmitting()) break;   // already so: nothing to switch
+        const RemoteResult res = radio_.SetTransmit(on, peer_);
+        if (res != RemoteResult::Ok) {
+            r = Reply::Error(kRejected);
+            break;
+        }
+        if (on) keyed_ = radio_.TransmitCount();
+        else keyed_.reset();
+        break;
+    }
+    case Id::GetPtt: r = Reply::Value("PTT", radio_.Transmitting() ? "1" : "0"); break;
+    case Id::GetDcd: r = Reply::Value("DCD", radio_.Carrier() ? "1" : "0"); break;
+    case Id::SetSplitVfo: {
+        const auto v = WholeNumber(args[0]);
+        r = Reply::Error(!v || *v < 0 || *v > 1 ? kInvalidParam : *v == 0 ? kOk : kNotAvailable);
+        break;
+    }
+    case Id::GetSplitVfo:
+        r = Reply::Value("Split", "0");
+        r.values.emplace_back("TX VFO", "VFOA");
+        break;
+    case Id::SetTs: {
+        const auto hz = RealNumber(args[0]);
+        if (!hz || (*hz != 5000 && *hz != 10000 && *hz != 25000)) {
+            r = Reply::Error(kInvalidParam);
+            break;
+        }
+        r = Reply::Error(ErrorOf(radio_.SetStep(static_cast<int>(*hz))));
+        break;
+    }
+    case Id::GetTs: r = Reply::Value("Tuning Step", QByteArray::number(radio_.StepHz())); break;
+    case Id::GetPowerstat: r = Reply::Value("Power Status", "1"); break;
+    case Id::SetPowerstat: {
+        const auto v = WholeNumber(args[0]);
+        r = Reply::Error(!v || *v < 0 || *v > 2 ? kInvalidParam : *v == 1 ? kOk : kNotAvailable);
+        break;
+    }
+    case Id::ChkVfo:
+        r = Reply::Value("ChkVFO", "0");
+        r.bare = true;
+        break;
+    case Id::DumpState:
+        r.text = RigctlDumpState(radio_.Band());
+        r.bare = true;
+        break;
+    case Id::DumpCaps:
+        r.text = DumpCaps();
+        r.rprtAfterValues = true;
+        break;
+    case Id::GetLockMode: r = Reply::Value("Locked", "0"); break;
+    case Id::SetLockMode: {
+        const auto v = WholeNumber(args[0]);
+        r = Reply::Error(!v || *v < 0 || *v > 1 ? kInvalidParam : *v == 0 ? kOk : kNotAvailable);
+        break;
+    }
+    case Id::GetVfoInfo:
+        r = Reply::Value("Freq", Hz(radio_.FrequencyHz()));
+        r.values.emplace_back("Mode", "FM");
+        r.values.emplace_back("Width", kPassbandHz);
+        r.values.emplace_back("Split", "0");
+        r.values.emplace_back("SatMode", "0");
+        break;
+    case Id::SetVfoOpt: {
+        // VFO mode stays off: a client that asks for it reads "0" from chk_vfo.
+        const auto v = WholeNumber(args[0]);
+        r = Reply::Error(!v || *v < 0 || *v > 1 ? kInvalidParam : *v == 0 ? kOk : kNotAvailable);
+        break;
+    }
+    case Id::GetInfo: r = Reply::Value("Info", kRigName); break;
+    case Id::Quit: r.quit = true; break;
+    case Id::Unsupported: r = Reply::Error(kNotAvailable); break;
+    case Id::Deprecated: r = Reply::Error(kDeprecated); break;
+    }
+    return r;
+}
+
+// Writes a reply in the form asked for: the default (values alone, or
+// "RPRT n"), or extended with the separator given.
+void RigctlSession::AppendReply(QByteArray& o, const char* name, const QByteArrayList& args, const Reply& r,
+                                char separator)
+{
+    if (separator == 0) {
+        if (r.code != kOk) o += "RPRT " + QByteArray::number(r.code) + '\n';
+        else if (!r.text.isEmpty()) {
+            o += r.text;
+            if (r.rprtAfterValues) o += "RPRT 0\n";
+        } else if (!r.values.empty()) {
+            for (const auto& [label, value] : r.values) o += value + '\n';
+        } else
+            o += "RPRT 0\n";
+    } else if (r.bare && r.text.isEmpty() && r.code == kOk) {
+        o += QByteArray(r.values.front().first) + ": " + r.values.front().second + '\n';
+    } else {
+        o += QByteArray(name) + ':';
+        if (!args.isEmpty()) o += ' ' + args.join(' ');
+        o += separator;
+        if (r.code == kOk) {
+            o += r.text;
+            for (const auto& [label, value] : r.values) o += QByteArray(label) + ": " + value + separator;
+        }
+        o += "RPRT " + QByteArray::number(r.code) + '\n';
+    }
+}
 
 RigctlSession::RigctlSession(RemoteRadio& radio, QString peer) : radio_(radio), peer_(std::move(peer)) {}
 
@@ -431,150 +588,8 @@ void RigctlSession::RunLine(const QByteArray& line, RigctlOutput& out)
             }
         }
 
-        Reply r;
-        if (missing) r = Reply::Error(kInvalidParam);
-        else {
-            switch (command->id) {
-            case Id::SetFreq: {
-                const auto hz = RealNumber(args[0]);
-                if (!hz) r = Reply::Error(kInvalidParam);
-                else {
-                    const RemoteResult res = radio_.Tune(*hz);
-                    r = Reply::Error(res == RemoteResult::Ok ? kOk
-                                     : res == RemoteResult::Refused ? kRejected
-                                                                    : kInvalidParam);
-                }
-                break;
-            }
-            case Id::GetFreq: r = Reply::Value("Frequency", Hz(radio_.FrequencyHz())); break;
-            case Id::SetMode: {
-                // FM is all this radio has; the passband is taken but not used.
-                if (args[0] != "FM" || !RealNumber(args[1])) r = Reply::Error(kInvalidParam);
-                break;
-            }
-            case Id::GetMode:
-                r = Reply::Value("Mode", "FM");
-                r.values.emplace_back("Passband", kPassbandHz);
-                break;
-            case Id::SetVfo: {
-                const QByteArray& v = args[0];
-                if (v == "VFOA" || v == "currVFO" || v == "VFO" || v == "Main" || v == "RX" || v == "TX")
-                    r = Reply::Error(kOk);
-                else if (v == "VFOB" || v == "Sub" || v == "MEM" || v == "VFOC")
-                    r = Reply::Error(kNotAvailable);
-                else
-                    r = Reply::Error(kInvalidVfo);
-                break;
-            }
-            case Id::GetVfo: r = Reply::Value("VFO", "VFOA"); break;
-            case Id::SetPtt: {
-                const auto v = WholeNumber(args[0]);
-                if (!v || *v < 0 || *v > 3) {
-                    r = Reply::Error(kInvalidParam);
-                    break;
-                }
-                const bool on = *v != 0;
-                if (on == radio_.Transmitting()) break;   // already so: nothing to switch
-                const RemoteResult res = radio_.SetTransmit(on, peer_);
-                if (res != RemoteResult::Ok) {
-                    r = Reply::Error(kRejected);
-                    break;
-                }
-                if (on) keyed_ = radio_.TransmitCount();
-                else keyed_.reset();
-                break;
-            }
-            case Id::GetPtt: r = Reply::Value("PTT", radio_.Transmitting() ? "1" : "0"); break;
-            case Id::GetDcd: r = Reply::Value("DCD", radio_.Carrier() ? "1" : "0"); break;
-            case Id::SetSplitVfo: {
-                const auto v = WholeNumber(args[0]);
-                r = Reply::Error(!v || *v < 0 || *v > 1 ? kInvalidParam : *v == 0 ? kOk : kNotAvailable);
-                break;
-            }
-            case Id::GetSplitVfo:
-                r = Reply::Value("Split", "0");
-                r.values.emplace_back("TX VFO", "VFOA");
-                break;
-            case Id::SetTs: {
-                const auto hz = RealNumber(args[0]);
-                if (!hz || (*hz != 5000 && *hz != 10000 && *hz != 25000)) {
-                    r = Reply::Error(kInvalidParam);
-                    break;
-                }
-                const RemoteResult res = radio_.SetStep(static_cast<int>(*hz));
-                r = Reply::Error(res == RemoteResult::Ok ? kOk
-                                 : res == RemoteResult::Refused ? kRejected
-                                                                : kInvalidParam);
-                break;
-            }
-            case Id::GetTs: r = Reply::Value("Tuning Step", QByteArray::number(radio_.StepHz())); break;
-            case Id::GetPowerstat: r = Reply::Value("Power Status", "1"); break;
-            case Id::SetPowerstat: {
-                const auto v = WholeNumber(args[0]);
-                r = Reply::Error(!v || *v < 0 || *v > 2 ? kInvalidParam : *v == 1 ? kOk : kNotAvailable);
-                break;
-            }
-            case Id::ChkVfo:
-                r = Reply::Value("ChkVFO", "0");
-                r.bare = true;
-                break;
-            case Id::DumpState:
-                r.text = RigctlDumpState(radio_.Band());
-                r.bare = true;
-                break;
-            case Id::DumpCaps:
-                r.text = DumpCaps();
-                r.rprtAfterValues = true;
-                break;
-            case Id::GetLockMode: r = Reply::Value("Locked", "0"); break;
-            case Id::SetLockMode: {
-                const auto v = WholeNumber(args[0]);
-                r = Reply::Error(!v || *v < 0 || *v > 1 ? kInvalidParam : *v == 0 ? kOk : kNotAvailable);
-                break;
-            }
-            case Id::GetVfoInfo:
-                r = Reply::Value("Freq", Hz(radio_.FrequencyHz()));
-                r.values.emplace_back("Mode", "FM");
-                r.values.emplace_back("Width", kPassbandHz);
-                r.values.emplace_back("Split", "0");
-                r.values.emplace_back("SatMode", "0");
-                break;
-            case Id::SetVfoOpt: {
-                // VFO mode stays off: a client that asks for it reads "0" from chk_vfo.
-                const auto v = WholeNumber(args[0]);
-                r = Reply::Error(!v || *v < 0 || *v > 1 ? kInvalidParam : *v == 0 ? kOk : kNotAvailable);
-                break;
-            }
-            case Id::GetInfo: r = Reply::Value("Info", kRigName); break;
-            case Id::Quit: r.quit = true; break;
-            case Id::Unsupported: r = Reply::Error(kNotAvailable); break;
-            case Id::Deprecated: r = Reply::Error(kDeprecated); break;
-            }
-        }
-
-        // Write the reply in the form asked for.
-        QByteArray& o = out.reply;
-        if (separator == 0) {
-            if (r.code != kOk) o += "RPRT " + QByteArray::number(r.code) + '\n';
-            else if (!r.text.isEmpty()) {
-                o += r.text;
-                if (r.rprtAfterValues) o += "RPRT 0\n";
-            } else if (!r.values.empty()) {
-                for (const auto& [label, value] : r.values) o += value + '\n';
-            } else
-                o += "RPRT 0\n";
-        } else if (r.bare && r.text.isEmpty() && r.code == kOk) {
-            o += QByteArray(r.values.front().first) + ": " + r.values.front().second + '\n';
-        } else {
-            o += QByteArray(command->name) + ':';
-            if (!args.isEmpty()) o += ' ' + args.join(' ');
-            o += separator;
-            if (r.code == kOk) {
-                o += r.text;
-                for (const auto& [label, value] : r.values) o += QByteArray(label) + ": " + value + separator;
-            }
-            o += "RPRT " + QByteArray::number(r.code) + '\n';
-        }
+        const Reply r = missing ? Reply::Error(kInvalidParam) : Execute(command->id, args);
+        AppendReply(out.reply, command->name, args, r, separator);
         if (r.quit) {
             out.close = true;
             return;

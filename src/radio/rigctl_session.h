@@ -7,11 +7,14 @@
 #include "remote_radio.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 #include <cstdint>
 #include <optional>
 
 namespace radio {
+
+enum class RigctlCommand : int;
 
 struct RigctlOutput {
     QByteArray reply;      // everything to write back, in one piece
@@ -44,6 +47,9 @@ public:
 private:
     struct Reply;
     void RunLine(const QByteArray& line, RigctlOutput& out);
+    Reply Execute(RigctlCommand id, const QByteArrayList& args);
+    static void AppendReply(QByteArray& out, const char* name, const QByteArrayList& args, const Reply& reply,
+                            char separator);
 
     RemoteRadio& radio_;
     QString peer_;
