@@ -4,6 +4,7 @@
 #include "mainwin/toolkit.h"
 #include "radio/leading_number.h"
 #include "radio/settings_store.h"
+#include "radio/store_names.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -127,8 +128,8 @@ QString RemoteControlHost::Configure(bool enabled, const QString& address)
 QString RemoteControlHost::ConfigureFromStore()
 {
     radio::SettingsStore& store = form_.Store();
-    return Configure(store.ReadSetting(kRemote, kRemoteEnabled).trimmed() == QStringLiteral("1"),
-                     store.ReadSetting(kRemote, kRemoteAddress, kDefaultAddress));
+    return Configure(store.ReadSetting(radio::kRemote, radio::kRemoteEnabled).trimmed() == QStringLiteral("1"),
+                     store.ReadSetting(radio::kRemote, radio::kRemoteAddress, kDefaultAddress));
 }
 
 QString RemoteControlHost::StatusText() const

@@ -16,11 +16,6 @@ class Form1;
 
 namespace remote {
 
-// Store section and keys.
-inline const QString kRemote = QStringLiteral("Remote");
-inline const QString kRemoteEnabled = QStringLiteral("Enabled");   // "1" on, anything else off
-inline const QString kRemoteAddress = QStringLiteral("Address");   // HOST:PORT
-
 // What a client does, done through the window's own controls and handlers:
 // a slider movement, the transmit switch, the step options.
 class Form1Radio : public radio::RemoteRadio {

@@ -3,6 +3,7 @@
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
 #include "radio/settings_store.h"
+#include "radio/store_names.h"
 #include "remote/window_link.h"
 
 #include <QCheckBox>
@@ -50,8 +51,8 @@ RemoteGroup::RemoteGroup(mainwin::Form1& main, QWidget* parent)
 void RemoteGroup::Fill()
 {
     radio::SettingsStore& store = main_.Store();
-    storedEnabled_ = store.ReadSetting(remote::kRemote, remote::kRemoteEnabled).trimmed() == QStringLiteral("1");
-    storedAddress_ = store.ReadSetting(remote::kRemote, remote::kRemoteAddress);
+    storedEnabled_ = store.ReadSetting(radio::kRemote, radio::kRemoteEnabled).trimmed() == QStringLiteral("1");
+    storedAddress_ = store.ReadSetting(radio::kRemote, radio::kRemoteAddress);
     Enabled->setChecked(storedEnabled_);
     Address->setText(storedAddress_);
     ShowStatus();
@@ -109,8 +110,8 @@ bool RemoteGroup::Apply(QWidget* dialog)
     }
     radio::SettingsStore& store = main_.Store();
     if (enabled != storedEnabled_)
-        store.WriteSetting(remote::kRemote, remote::kRemoteEnabled, enabled ? QStringLiteral("1") : QStringLiteral("0"));
-    if (typed != storedAddress_.trimmed()) store.WriteSetting(remote::kRemote, remote::kRemoteAddress, Address->text());
+        store.WriteSetting(radio::kRemote, radio::kRemoteEnabled, enabled ? QStringLiteral("1") : QStringLiteral("0"));
+    if (typed != storedAddress_.trimmed()) store.WriteSetting(radio::kRemote, radio::kRemoteAddress, Address->text());
     storedEnabled_ = enabled;
     storedAddress_ = Address->text();
     return true;

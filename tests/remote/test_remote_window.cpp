@@ -357,8 +357,8 @@ TEST(RemoteServer, AnAddressThatCannotBeOpenedIsSaidOnceAndTheProgramGoesOn)
     ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
     const QString address = QStringLiteral("127.0.0.1:%1").arg(taken.serverPort());
     RemoteFixture t;
-    t.h.store->WriteSetting(remote::kRemote, remote::kRemoteEnabled, "1");
-    t.h.store->WriteSetting(remote::kRemote, remote::kRemoteAddress, address);
+    t.h.store->WriteSetting(radio::kRemote, radio::kRemoteEnabled, "1");
+    t.h.store->WriteSetting(radio::kRemote, radio::kRemoteAddress, address);
     t.h.toolkit.shown.clear();
     remote::RemoteControlHost* host = remote::AttachRemoteControl(*t.f);
     ASSERT_EQ(t.h.toolkit.shown.size(), 1u);
@@ -442,14 +442,14 @@ TEST(RemoteSettings, GroupSavesAppliesAndWarns)
         }
         EXPECT_EQ(t.h.Read(radio::kFlags, radio::kLock), "1") << c.what;
         if (c.applied) {
-            EXPECT_EQ(t.h.Read(remote::kRemote, remote::kRemoteEnabled), c.enabled ? "1" : "<absent>") << c.what;
+            EXPECT_EQ(t.h.Read(radio::kRemote, radio::kRemoteEnabled), c.enabled ? "1" : "<absent>") << c.what;
             EXPECT_EQ(host->Server().Listening(), c.enabled) << c.what;
             if (c.enabled) {
                 EXPECT_TRUE(group.Status->text().contains("слушает 127.0.0.1:")) << c.what;
             }
         } else {
-            EXPECT_EQ(t.h.Read(remote::kRemote, remote::kRemoteEnabled), "<absent>") << c.what;
-            EXPECT_EQ(t.h.Read(remote::kRemote, remote::kRemoteAddress), "<absent>") << c.what;
+            EXPECT_EQ(t.h.Read(radio::kRemote, radio::kRemoteEnabled), "<absent>") << c.what;
+            EXPECT_EQ(t.h.Read(radio::kRemote, radio::kRemoteAddress), "<absent>") << c.what;
             EXPECT_FALSE(host->Server().Listening()) << c.what;
         }
     }
@@ -468,8 +468,8 @@ TEST(RemoteSettings, TheDialogSavesTheGroupWithoutRestartingTheTuning)
     d.h.log.Clear();
     d.Save();
     EXPECT_TRUE(host->Server().Listening());
-    EXPECT_EQ(d.h.Read(remote::kRemote, remote::kRemoteEnabled), "1");
-    EXPECT_EQ(d.h.Read(remote::kRemote, remote::kRemoteAddress), "127.0.0.1:0");
+    EXPECT_EQ(d.h.Read(radio::kRemote, radio::kRemoteEnabled), "1");
+    EXPECT_EQ(d.h.Read(radio::kRemote, radio::kRemoteAddress), "127.0.0.1:0");
     EXPECT_EQ(d.h.Read(radio::kFlags, radio::kLock), "1");
     EXPECT_TRUE(d.h.log.writes.empty());
     EXPECT_TRUE(f.RemoteLabel->text().startsWith("rigctl: 127.0.0.1:"));
@@ -478,6 +478,6 @@ TEST(RemoteSettings, TheDialogSavesTheGroupWithoutRestartingTheTuning)
     dialog.Remote->Enabled->setChecked(false);
     d.Save();
     EXPECT_FALSE(host->Server().Listening());
-    EXPECT_EQ(d.h.Read(remote::kRemote, remote::kRemoteEnabled), "0");
+    EXPECT_EQ(d.h.Read(radio::kRemote, radio::kRemoteEnabled), "0");
     EXPECT_EQ(f.RemoteLabel->text(), "rigctl: выключено");
 }
