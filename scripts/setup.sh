@@ -16,7 +16,7 @@ if [[ "${TELVARO_PACKAGE_TOOLS:-0}" == 1 ]]; then
   PACKAGES+=(dpkg-dev file lintian desktop-file-utils appstream)
 fi
 if [[ "${TELVARO_TEST_PACKAGES:-0}" == 1 ]]; then
-  PACKAGES+=(xvfb xauth openbox xdotool pulseaudio pulseaudio-utils sox desktop-file-utils appstream chirp)
+  PACKAGES+=(xvfb xauth openbox xdotool pulseaudio pulseaudio-utils sox desktop-file-utils appstream chirp libhamlib-utils)
 fi
 
 missing=()

@@ -13,6 +13,7 @@
 #include "radio/settings_store.h"
 #include "radio/store_names.h"
 #include "radio/virtual_receiver.h"
+#include "remote/window_link.h"
 #include "scan/scanner.h"
 #include "settings/attach.h"
 #include "stationlog/attach.h"
@@ -73,6 +74,7 @@ int main(int argc, char* argv[])
     form1.RefreshPortLine();
 
     if (!form1.Form_Load()) return 0;
+    remote::AttachRemoteControl(form1);   // after the load: clients find the window ready
     form1.show();
     return app.exec();
 }

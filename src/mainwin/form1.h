@@ -91,6 +91,7 @@ public:
     QLabel* Label18 = nullptr;      // REC
     QLabel* PortLabel = nullptr;    // the port in use, in the lower frame
     QLabel* StatusLabel = nullptr;  // one line of status (e.g. why nothing is recorded)
+    QLabel* RemoteLabel = nullptr;  // the remote-control server's state, in the lower frame
     QGroupBox* Frame1 = nullptr;
     QGroupBox* Frame2 = nullptr;
     QGroupBox* Frame3 = nullptr;
@@ -137,6 +138,8 @@ public:
 
     // True while the set transmits (Check4 then offers "RX").
     bool Transmitting() const;
+    // Why the transmit switch would refuse to enter transmit now, if it would.
+    std::optional<QString> TransmitRefusal() const;
     // Slider position of a channel frequency, or none when it has no place
     // on the slider (outside the band, or 0 = empty).
     std::optional<std::int32_t> ChannelPosition(std::int32_t frequency) const;

@@ -38,28 +38,32 @@ void Form1::SetTuningControlsEnabled(bool enabled)
         w->setEnabled(enabled);
 }
 
+std::optional<QString> Form1::TransmitRefusal() const
+{
+    // A channel whose transmit frequency has no place on the slider (outside
+    // the band, or empty) is refused before anything reaches the port.
+    if (state_.CurrentChannel == 0) return std::nullopt;
+    const auto k = static_cast<std::size_t>(state_.CurrentChannel - 1);
+    if (ChannelPosition(state_.ChanTx[k])) return std::nullopt;
+    return QStringLiteral("Частота передачи канала %1 (%2) не входит в заданный "
+                          "диапазон! Передача не включена.")
+        .arg(state_.CurrentChannel)
+        .arg(state_.ChanTx[k] == 0 ? QStringLiteral("не задана") : QString::number(state_.ChanTx[k]));
+}
+
 void Form1::Check4_Click()
 {
     if (!Transmitting()) {
-        // Enter transmit. A channel whose transmit frequency has no place on
-        // the slider (outside the band, or empty) is refused before anything
-        // reaches the port.
-        std::int32_t position = Slider1->value();
-        if (state_.CurrentChannel != 0) {
-            const auto k = static_cast<std::size_t>(state_.CurrentChannel - 1);
-            const auto p = ChannelPosition(state_.ChanTx[k]);
-            if (!p) {
-                const QSignalBlocker block(Check4);
-                Check4->setChecked(false);
-                toolkit_.Error(this, QStringLiteral("Частота передачи канала %1 (%2) не входит в заданный "
-                                                    "диапазон! Передача не включена.")
-                                         .arg(state_.CurrentChannel)
-                                         .arg(state_.ChanTx[k] == 0 ? QStringLiteral("не задана")
-                                                                    : QString::number(state_.ChanTx[k])));
-                return;
-            }
-            position = *p;
+        // Enter transmit.
+        if (const auto refused = TransmitRefusal()) {
+            const QSignalBlocker block(Check4);
+            Check4->setChecked(false);
+            toolkit_.Error(this, *refused);
+            return;
         }
+        std::int32_t position = Slider1->value();
+        if (state_.CurrentChannel != 0)
+            position = *ChannelPosition(state_.ChanTx[static_cast<std::size_t>(state_.CurrentChannel - 1)]);
         io_.Out32(radio::kDataPort, 8);
         io_.LoadFinished();
         RefreshPortLine();

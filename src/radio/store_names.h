@@ -40,6 +40,11 @@ inline const QString kSimulator = QStringLiteral("Simulator");
 inline const QString kSimulatorIf = QStringLiteral("IF");
 inline const QString kSimulatorStations = QStringLiteral("Stations");
 
+// The remote-control server.
+inline const QString kRemote = QStringLiteral("Remote");
+inline const QString kRemoteEnabled = QStringLiteral("Enabled");   // "1" on, anything else off
+inline const QString kRemoteAddress = QStringLiteral("Address");   // HOST:PORT
+
 // Key of memory channel or library slot k: "$1", "$2", ...
 inline QString ChannelKey(int k) { return QStringLiteral("$") + QString::number(k); }
 

@@ -2,6 +2,7 @@
 
 #include "audio_group.h"
 #include "port_group.h"
+#include "remote_group.h"
 
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
@@ -78,6 +79,7 @@ void Form5::Form_Activate()
 
     Port->Fill();
     Audio->Fill();
+    Remote->Fill();
 }
 
 void Form5::BackToMainWindow()
@@ -96,6 +98,7 @@ void Form5::Command1_Click()
     const FieldTexts fields = Fields();
     if (Unchanged(fields, copy_)) {
         if (!Port->Apply(this)) return;
+        if (!Remote->Apply(this)) return;
         Audio->Save();
         BackToMainWindow();
         return;
@@ -107,6 +110,7 @@ void Form5::Command1_Click()
         return;
     }
     if (!Port->Apply(this)) return;
+    if (!Remote->Apply(this)) return;
 
     SettingsStore& store = main_.Store();
     for (const StoreWrite& w : SettingsWrites(fields)) store.WriteSetting(w.section, w.key, w.text);

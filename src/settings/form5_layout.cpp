@@ -4,6 +4,7 @@
 
 #include "audio_group.h"
 #include "port_group.h"
+#include "remote_group.h"
 
 #include "mainwin/form1.h"
 #include "mainwin/limited_edit.h"
@@ -132,6 +133,8 @@ void Form5::BuildControls(const radio::PortFactoryHooks& portHooks)
     PlaceFU(Port, 120, 5280, 10845, 1980);
     Audio = new AudioGroup(main_.Store(), this);
     PlaceFU(Audio, 120, 7350, 10845, 750);
+    Remote = new RemoteGroup(main_, this);
+    PlaceFU(Remote, 11300, 120, 5800, 2500);
 
     Command1 = new QPushButton(QStringLiteral("Сохранить и выйти"), this);
     Command1->setObjectName(QStringLiteral("Command1"));

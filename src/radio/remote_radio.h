@@ -1,0 +1,59 @@
+#pragma once
+// What a remote-control client may do with the radio. The main window
+// implements it, so a client's request takes the same path as the user's
+// hand (the slider, the transmit switch, the step options) and every display,
+// indicator and log stays true. Frequencies in Hz here: that is what the
+// network protocol speaks.
+
+#include "tuner_state.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace radio {
+
+enum class RemoteResult {
+    Ok,
+    BadArgument,   // outside the band, not a step the set has
+    Refused,       // the window would not let the hand do it now (scan, transmit, a channel's refusal)
+};
+
+struct BandEdgesHz {
+    double lower = 0;
+    double upper = 0;
+};
+
+class RemoteRadio {
+public:
+    virtual ~RemoteRadio() = default;
+
+    // The frequency the window shows.
+    virtual std::int64_t FrequencyHz() const = 0;
+    // Tunes as a slider movement to the nearest position of the current step.
+    virtual RemoteResult Tune(double hz) = 0;
+    // The carrier monitor's state ("BUSY" lit).
+    virtual bool Carrier() const = 0;
+
+    // The transmit switch. `client` names the requester in what the window shows.
+    virtual bool Transmitting() const = 0;
+    virtual RemoteResult SetTransmit(bool on, const QString& client) = 0;
+    // Counts the entries into transmit, whoever made them, so a client can
+    // tell the transmission it keyed from a later one.
+    virtual std::uint64_t TransmitCount() const = 0;
+    // Leaves transmit because the client that keyed it is gone; `why` is shown.
+    virtual void DropTransmit(const QString& why) = 0;
+
+    virtual int StepHz() const = 0;
+    virtual RemoteResult SetStep(int hz) = 0;
+
+    virtual BandEdgesHz Band() const = 0;
+};
+
+// Where a requested frequency lands: the nearest slider position of the
+// current step, or none when the frequency lies outside the band. The
+// position is clamped into 0..sliderMaximum (the top position may show a
+// frequency a little above an upper edge that is off the grid).
+std::optional<std::int32_t> RemoteTunePosition(const TunerState& s, double hz, std::int32_t sliderMaximum);
+
+} // namespace radio
