@@ -6,6 +6,7 @@
 #include "mainwin/toolkit.h"
 
 #include "radio/inpout.h"
+#include "radio/instance_lock.h"
 #include "radio/port_factory.h"
 #include "radio/settings_store.h"
 #include "radio/store_names.h"
@@ -33,6 +34,13 @@ int main(int argc, char* argv[])
     mainwin::QtToolkit toolkit;
     mainwin::ActivationTracker activation;
 
+    // One program per radio: a second start ends before the store, port or trace is touched.
+    radio::InstanceLock instance(radio::SettingsStore::DefaultPath());
+    if (!instance.Acquire()) {
+        toolkit.Error(nullptr, instance.Problem());
+        return 1;
+    }
+
     radio::SettingsStore store(radio::SettingsStore::DefaultPath());
     store.SetProblemReporter([&toolkit](const QString& message) { toolkit.Error(nullptr, message); });
 
@@ -51,6 +59,7 @@ int main(int argc, char* argv[])
     stationlog::AttachStationLog(form1);
     toolkit.AddShutdownHook([&store] { store.Flush(); });
     toolkit.AddShutdownHook([&io] { io.Port().Flush(); });
+    toolkit.AddShutdownHook([&instance] { instance.Release(); });
     form1.RefreshPortLine();
 
     if (!form1.Form_Load()) return 0;
