@@ -4,6 +4,7 @@
 #include "channels/recall.h"
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
+#include "mainwin/trace_choice.h"
 
 #include "radio/inpout.h"
 #include "radio/instance_lock.h"
@@ -46,8 +47,10 @@ int main(int argc, char* argv[])
 
     radio::PortFactoryHooks portHooks;
     portHooks.simulator = radio::ReadVirtualReceiverConfig(store);
-    radio::PortChoice choice = radio::OpenPort(store.ReadSetting(radio::kPort, radio::kPortDevice),
-                                               store.ReadSetting(radio::kPort, radio::kPortTrace), portHooks);
+    QString tracePath = store.ReadSetting(radio::kPort, radio::kPortTrace);
+    if (!mainwin::ConfirmTracePath(toolkit, nullptr, tracePath, store.FilePath())) tracePath.clear();
+    radio::PortChoice choice =
+        radio::OpenPort(store.ReadSetting(radio::kPort, radio::kPortDevice), tracePath, portHooks);
     for (const QString& problem : choice.problems) toolkit.Error(nullptr, problem);
     radio::Inpout io(std::move(choice.port));
 

@@ -34,7 +34,12 @@ public:
     void Flush() override;
 
     ParallelPort& Inner() { return *inner_; }
-    QString Path() const { return file_.fileName(); }
+    QString Path() const { return path_; }
+
+    // Why the trace stopped (a write failed), or empty while it runs.
+    QString Failure() const { return failure_; }
+    // True once, the first time it is asked after the trace stopped.
+    bool TakeFailureReport();
 
 private:
     TracePort(std::unique_ptr<ParallelPort> inner, const QString& path, Clock clock);
@@ -50,6 +55,9 @@ private:
     int status_ = -1;
     quint32 writes_ = 0;
     QByteArray buffer_;
+    QString path_;
+    QString failure_;
+    bool failureReported_ = false;
 };
 
 } // namespace radio

@@ -11,6 +11,8 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+
+#include "mainwin/trace_choice.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -127,7 +129,7 @@ void PortGroup::BrowseTrace()
 {
     const QString path = QFileDialog::getSaveFileName(
         window(), QStringLiteral("Файл трассировки"), Trace->text(),
-        QStringLiteral("VCD (*.vcd);;Все файлы (*)"), nullptr, QFileDialog::DontConfirmOverwrite);
+        QStringLiteral("VCD (*.vcd);;Все файлы (*)"));
     if (!path.isEmpty()) Trace->setText(path);
 }
 
@@ -138,6 +140,12 @@ bool PortGroup::Apply(QWidget* dialog)
     const bool deviceChanged = NormalDevice(device) != NormalDevice(storedDevice_);
     const bool traceChanged = Trace->text().trimmed() != storedTrace_.trimmed();
 
+    // A trace path that would wipe the store, the log or a recording is
+    // refused, and someone else's file is overwritten only when agreed to.
+    if (traceChanged && !mainwin::ConfirmTracePath(main_.Kit(), dialog, Trace->text(), store.FilePath())) {
+        Trace->setFocus();
+        return false;
+    }
     // A new port must never receive a receive load while the set transmits.
     if ((deviceChanged || traceChanged) && !Transmitting()) {
         // A virtual receiver opened now is set up as the store says, with
