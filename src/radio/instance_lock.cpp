@@ -6,7 +6,7 @@
 namespace radio {
 
 InstanceLock::InstanceLock(const QString& storePath)
-    : path_(storePath + QStringLiteral(".lock")), lock_(path_)
+    : path_(storePath + kInstanceLockSuffix), lock_(path_)
 {
     // A program may run for weeks: only a dead holder makes a lock stale.
     lock_.setStaleLockTime(0);
@@ -20,7 +20,7 @@ bool InstanceLock::Acquire()
     QString host, app;
     if (!lock_.getLockInfo(&otherPid_, &host, &app)) otherPid_ = 0;
     problem_ = kAlreadyRunning.arg(otherPid_ > 0 ? QString::number(otherPid_) : QStringLiteral("?"),
-                                   QDir::toNativeSeparators(path_.chopped(5)));
+                                   QDir::toNativeSeparators(path_.chopped(kInstanceLockSuffix.size())));
     return false;
 }
 

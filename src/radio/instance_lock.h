@@ -10,7 +10,8 @@ namespace radio {
 
 class InstanceLock {
 public:
-    // Locks `storePath` + ".lock" (its folder is created when missing).
+    // Locks `storePath` + ".running" (its folder is created when missing).
+    // Not ".lock": QSettings takes that one for itself around every write.
     explicit InstanceLock(const QString& storePath);
 
     // False only when another running program holds the lock; Problem() then
@@ -31,6 +32,8 @@ private:
     QString problem_;
     qint64 otherPid_ = 0;
 };
+
+inline const QString kInstanceLockSuffix = QStringLiteral(".running");
 
 inline const QString kAlreadyRunning = QStringLiteral(
     "Telvaro уже запущена (процесс %1) с этим файлом настроек:\n%2\n\n"

@@ -2,6 +2,7 @@
 // process id; a lock left by a killed program is taken over.
 
 #include "radio/instance_lock.h"
+#include "radio/settings_store.h"
 
 #include "support/temp_store.h"
 
@@ -22,14 +23,17 @@ TEST(InstanceLock, SecondProgramOnTheSameStoreIsTurnedAwayWithThePid)
     TempStoreDir dir;
     InstanceLock first(dir.StorePath());
     ASSERT_TRUE(first.Acquire());
-    EXPECT_EQ(first.LockPath(), dir.StorePath() + ".lock");
+    // The store is written while the program holds its lock.
+    radio::SettingsStore store(dir.StorePath());
+    EXPECT_TRUE(store.WriteSetting("Flags", "BACK", "145500"));
+    EXPECT_EQ(first.LockPath(), dir.StorePath() + ".running");
 
     InstanceLock second(dir.StorePath());
     EXPECT_FALSE(second.Acquire());
     EXPECT_EQ(second.OtherPid(), ::getpid());
     EXPECT_TRUE(second.Problem().contains(QString::number(::getpid()))) << second.Problem().toStdString();
     EXPECT_TRUE(second.Problem().contains(dir.StorePath())) << second.Problem().toStdString();
-    EXPECT_FALSE(QFileInfo::exists(dir.StorePath()));   // the store itself is not touched
+    EXPECT_EQ(ReadFile(dir.StorePath()), "[Flags]\nBACK=145500\n");   // the store itself is not touched
 
     // Another store is another radio.
     TempStoreDir other;
@@ -68,7 +72,7 @@ TEST(InstanceLock, LockOfAKilledProgramIsTakenOver)
     ::close(ready[0]);
     ::close(ready[1]);
 
-    ASSERT_TRUE(QFileInfo::exists(dir.StorePath() + ".lock"));   // left behind
+    ASSERT_TRUE(QFileInfo::exists(dir.StorePath() + ".running"));   // left behind
     InstanceLock next(dir.StorePath());
     EXPECT_TRUE(next.Acquire()) << next.Problem().toStdString();
 }
