@@ -4,6 +4,7 @@
 
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
+#include "mainwin/trace_choice.h"
 #include "radio/inpout.h"
 #include "radio/settings_store.h"
 #include "radio/store_names.h"
@@ -11,8 +12,6 @@
 
 #include <QComboBox>
 #include <QFileDialog>
-
-#include "mainwin/trace_choice.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
