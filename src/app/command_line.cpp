@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include "radio/instance_lock.h"
 #include "radio/settings_store.h"
 
 #include <QCommandLineOption>
@@ -157,7 +158,7 @@ RunPaths PathsFor(const CommandLine& commandLine)
         paths.logDirectory = store.absolutePath();
         paths.activityFile = store.absolutePath() + u'/' + store.completeBaseName() + QStringLiteral(".activity.csv");
     }
-    paths.lockFile = paths.store + QStringLiteral(".lock");
+    paths.lockFile = paths.store + radio::kInstanceLockSuffix;
     return paths;
 }
 

@@ -43,7 +43,7 @@ QString VersionText();
 // (or two stores in one) never share a record.
 struct RunPaths {
     QString store;
-    QString lockFile;       // the store's name with ".lock" added
+    QString lockFile;       // the store's name with ".running" added (QSettings owns ".lock")
     QString logDirectory;   // empty: the working directory
     QString activityFile;
 };

@@ -7,8 +7,10 @@
 #include "channels/recall.h"
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
+#include "mainwin/trace_choice.h"
 
 #include "radio/inpout.h"
+#include "radio/instance_lock.h"
 #include "radio/port_factory.h"
 #include "radio/settings_store.h"
 #include "radio/store_names.h"
@@ -45,6 +47,13 @@ int main(int argc, char* argv[])
     mainwin::QtToolkit toolkit;
     mainwin::ActivationTracker activation;
 
+    // One program per radio: a second start ends before the store, port or trace is touched.
+    radio::InstanceLock instance(paths.store);
+    if (!instance.Acquire()) {
+        toolkit.Error(nullptr, instance.Problem());
+        return 1;
+    }
+
     radio::SettingsStore store(paths.store);
     store.SetProblemReporter([&toolkit](const QString& message) { toolkit.Error(nullptr, message); });
 
@@ -55,8 +64,10 @@ int main(int argc, char* argv[])
     portHooks.hardware.deviceLost = [&mainWindow](const QString& message) {
         if (mainWindow) mainWindow->ReportDeviceLost(message);
     };
-    radio::PortChoice choice = radio::OpenPort(store.ReadSetting(radio::kPort, radio::kPortDevice),
-                                               store.ReadSetting(radio::kPort, radio::kPortTrace), portHooks);
+    QString tracePath = store.ReadSetting(radio::kPort, radio::kPortTrace);
+    if (!mainwin::ConfirmTracePath(toolkit, nullptr, tracePath, store.FilePath())) tracePath.clear();
+    radio::PortChoice choice =
+        radio::OpenPort(store.ReadSetting(radio::kPort, radio::kPortDevice), tracePath, portHooks);
     for (const QString& problem : choice.problems) toolkit.Error(nullptr, problem);
     radio::Inpout io(std::move(choice.port));
 
@@ -71,6 +82,7 @@ int main(int argc, char* argv[])
     stationlog::AttachStationLog(form1, logOptions);
     toolkit.AddShutdownHook([&store] { store.Flush(); });
     toolkit.AddShutdownHook([&io] { io.Port().Flush(); });
+    toolkit.AddShutdownHook([&instance] { instance.Release(); });
     form1.RefreshPortLine();
 
     if (!form1.Form_Load()) return 0;

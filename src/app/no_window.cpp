@@ -2,11 +2,13 @@
 
 #include "batch_commands.h"
 
+#include "radio/instance_lock.h"
 #include "radio/settings_store.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace app {
@@ -42,6 +44,14 @@ int RunWithoutWindow(const CommandLine& commandLine, int& argc, char** argv)
     }
 
     const RunPaths paths = PathsFor(commandLine);
+    // An import writes the library: not under a window working on the same store.
+    const bool writes = std::any_of(commandLine.batch.begin(), commandLine.batch.end(),
+                                    [](const BatchRequest& r) { return r.kind == BatchKind::ImportLibrary; });
+    radio::InstanceLock instance(paths.store);
+    if (writes && !instance.Acquire()) {
+        err << "telvaro: " << instance.Problem() << '\n';
+        return 1;
+    }
     radio::SettingsStore store(paths.store);
     store.SetProblemReporter([&err](const QString& message) {
         err << "telvaro: " << message << '\n';

@@ -163,11 +163,14 @@ void Form2::Command1_Click()
         toolkit_.Error(this, problem);
         return;
     }
+    // All ten rows in one write of the file.
+    QList<radio::SettingsStore::Entry> rows;
     for (int k = 1; k <= 10; ++k) {
-        store_.WriteSetting(kChannelsRx, ChannelKey(k), Text1(2 * k - 2)->text());
-        store_.WriteSetting(kChannelsComment, ChannelKey(k), Text1(2 * k - 1)->text());
-        store_.WriteSetting(kChannelsTx, ChannelKey(k), Text2(k - 1)->text());
+        rows.append({kChannelsRx, ChannelKey(k), Text1(2 * k - 2)->text()});
+        rows.append({kChannelsComment, ChannelKey(k), Text1(2 * k - 1)->text()});
+        rows.append({kChannelsTx, ChannelKey(k), Text2(k - 1)->text()});
     }
+    store_.WriteSettings(rows);
     hide();
     store_.WriteSetting(kFlags, kLock, QStringLiteral("1"));
 }

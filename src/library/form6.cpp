@@ -286,21 +286,24 @@ void Form6::Command8_Click()
 
 void Form6::WriteBack()
 {
+    // The library and the channels in one write of the file.
     const int m = List1->count();
     const int n = List2->count();
-    for (int i = 1; i <= m; ++i) store_.WriteSetting(kLibrary, ChannelKey(i), List1->item(i - 1)->text());
-    for (int i = m + 1; i <= kLibraryKeys; ++i) store_.WriteSetting(kLibrary, ChannelKey(i), QString());
+    QList<radio::SettingsStore::Entry> entries;
+    for (int i = 1; i <= m; ++i) entries.append({kLibrary, ChannelKey(i), List1->item(i - 1)->text()});
+    for (int i = m + 1; i <= kLibraryKeys; ++i) entries.append({kLibrary, ChannelKey(i), QString()});
     for (int i = 1; i <= n; ++i) {
         const ChannelParts parts = SplitChannelLine(List2->item(i - 1)->text());
-        store_.WriteSetting(kChannelsRx, ChannelKey(i), parts.rx);
-        store_.WriteSetting(kChannelsTx, ChannelKey(i), parts.tx);
-        store_.WriteSetting(kChannelsComment, ChannelKey(i), parts.comment);
+        entries.append({kChannelsRx, ChannelKey(i), parts.rx});
+        entries.append({kChannelsTx, ChannelKey(i), parts.tx});
+        entries.append({kChannelsComment, ChannelKey(i), parts.comment});
     }
     for (int i = n + 1; i <= kChannelSlots; ++i) {
-        store_.WriteSetting(kChannelsRx, ChannelKey(i), QString());
-        store_.WriteSetting(kChannelsTx, ChannelKey(i), QString());
-        store_.WriteSetting(kChannelsComment, ChannelKey(i), QString());
+        entries.append({kChannelsRx, ChannelKey(i), QString()});
+        entries.append({kChannelsTx, ChannelKey(i), QString()});
+        entries.append({kChannelsComment, ChannelKey(i), QString()});
     }
+    store_.WriteSettings(entries);
 }
 
 void Form6::Command6_Click()

@@ -1,5 +1,7 @@
 #include "form1.h"
 
+#include "radio/trace_port.h"
+
 #include "toolkit.h"
 
 #include "radio/fallback_port.h"
@@ -278,6 +280,16 @@ void Form1::RefreshPortLine()
         const auto tuned = receiver->TunedFrequency();
         text += tuned ? QStringLiteral(" · приёмник на %1 kHz").arg(PlainNumber(*tuned))
                       : QStringLiteral(" · приёмник не настроен");
+    }
+    if (auto* trace = dynamic_cast<TracePort*>(&io_.Port()); trace && !trace->Failure().isEmpty()) {
+        text += QStringLiteral(" · трассировка остановлена");
+        if (trace->TakeFailureReport()) {
+            // Said once, after the handler that met it (a scan tick, a load).
+            const QString message = QStringLiteral("Не удалось записать файл трассировки %1 (%2). "
+                                                   "Трассировка остановлена; порт работает дальше без неё.")
+                                        .arg(trace->Path(), trace->Failure());
+            QTimer::singleShot(0, this, [this, message] { toolkit_.Error(this, message); });
+        }
     }
     PortLabel->setText(text);
     PortLabel->setToolTip(text);   // the whole line, should it not fit

@@ -8,11 +8,17 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace mainwin {
 
-LimitedEdit::LimitedEdit(QWidget* parent, int limit) : QLineEdit(parent), limit_(limit) {}
+LimitedEdit::LimitedEdit(QWidget* parent, int limit) : QLineEdit(parent), limit_(limit)
+{
+    // QLineEdit cuts any text set to its own limit (32,767 by default); ours
+    // holds back typing only.
+    setMaxLength(std::numeric_limits<int>::max());
+}
 
 template <typename Edit>
 void LimitedEdit::Guarded(Edit edit)

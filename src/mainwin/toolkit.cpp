@@ -33,6 +33,8 @@ bool QtToolkit::ShowMessage(QWidget* parent, const QString& text, const QString&
                             MessageIcon icon, MessageButtons buttons)
 {
     QMessageBox box(parent);
+    // Texts carry stored names, paths and station entries: never markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setWindowTitle(title);
     box.setIcon(icon == MessageIcon::Error     ? QMessageBox::Critical

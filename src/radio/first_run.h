@@ -24,8 +24,9 @@ inline const QString kFirstRunDone = QStringLiteral("Изменения были
 inline const QString kWarningTitle = QStringLiteral("Предупреждение!");
 inline const QString kMessageTitle = QStringLiteral("Сообщение");
 
-// Asks and writes the defaults when "NEW" is absent, then (on every start)
-// writes "LOCK" = "1". A store whose file could not be read is never taken
+// Asks and writes the defaults when "NEW" is absent (all in one write, and
+// the confirmation only when it succeeded), then (on every start) writes
+// "LOCK" = "1". A store whose file could not be read is never taken
 // for a fresh one: nothing is asked and no default is written over it.
 FirstRunResult FirstRunSetup(SettingsStore& store, const FirstRunPrompts& prompts);
 

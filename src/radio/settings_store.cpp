@@ -1,4 +1,5 @@
 #include "settings_store.h"
+#include "store_content.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 #include <utility>
 
 namespace radio {
@@ -29,53 +33,88 @@ QString ValueText(const QVariant& value)
     return value.toString();
 }
 
-// Why the file's state cannot be known (a folder on the way that may not be
-// searched, a link loop, ...), or empty when it is there or plainly absent.
-QString InaccessibleReason(const QString& path)
+// Why `st` is no file the store can be kept in, or empty for a regular file.
+QString NotRegularReason(const struct stat& st)
 {
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0) return {};
-    const int err = errno;
-    if (err == ENOENT || err == ENOTDIR) return {};   // absent: a fresh store
-    return QString::fromLocal8Bit(std::strerror(err));
+    if (S_ISREG(st.st_mode)) return {};
+    if (S_ISDIR(st.st_mode)) return QStringLiteral("это папка, а не файл");
+    if (S_ISFIFO(st.st_mode)) return QStringLiteral("это канал (FIFO), а не обычный файл");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return QStringLiteral("это устройство, а не обычный файл");
+    if (S_ISSOCK(st.st_mode)) return QStringLiteral("это сокет, а не обычный файл");
+    return QStringLiteral("это не обычный файл");
 }
 
 } // namespace
 
-SettingsStore::SettingsStore(const QString& filePath) : path_(filePath)
+SettingsStore::SettingsStore(const QString& filePath)
+    : SettingsStore(filePath, [](QSettings& settings) {
+          settings.sync();
+          return settings.status() == QSettings::NoError;
+      })
 {
-    const QFileInfo info(path_);
-    // A file we cannot even see may hold the user's settings: never take it
-    // for a fresh store.
-    const QString inaccessible = info.exists() ? QString() : InaccessibleReason(path_);
-    if (!inaccessible.isEmpty()) {
-        readable_ = false;
-        openingProblem_ = inaccessible;
-    } else if (info.exists()) {
-        QFile probe(path_);
-        if (info.isDir()) {
-            readable_ = false;
-            openingProblem_ = QStringLiteral("это папка, а не файл");
-        } else if (!probe.open(QIODevice::ReadOnly)) {
-            readable_ = false;
-            openingProblem_ = probe.errorString();
-        }
-    }
-    if (readable_) {
-        settings_ = std::make_unique<QSettings>(path_, QSettings::IniFormat);
-        if (settings_->status() != QSettings::NoError) {
-            readable_ = false;
-            openingProblem_ = settings_->status() == QSettings::FormatError
-                                  ? QStringLiteral("файл повреждён")
-                                  : QStringLiteral("нет доступа к файлу");
-            settings_.reset();
-        }
-    }
+}
+
+SettingsStore::SettingsStore(const QString& filePath, SyncFunction sync) : path_(filePath), sync_(std::move(sync))
+{
+    Open();
     if (!readable_) {
         openingProblem_ = QStringLiteral("Не удалось прочитать файл настроек %1 (%2). "
                                          "Программа работает с настройками по умолчанию; "
                                          "изменения не будут сохранены в этот файл.")
                               .arg(QDir::toNativeSeparators(path_), openingProblem_);
+    }
+}
+
+void SettingsStore::Open()
+{
+    const QByteArray native = QFile::encodeName(path_);
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0) {
+        // Absent is a fresh store; a file we cannot even see may hold the
+        // user's settings and is never taken for one.
+        const int err = errno;
+        if (err != ENOENT && err != ENOTDIR) {
+            readable_ = false;
+            openingProblem_ = QString::fromLocal8Bit(std::strerror(err));
+            return;
+        }
+    } else {
+        QString problem = NotRegularReason(st);
+        if (problem.isEmpty()) {
+            // Non-blocking, so a FIFO put there after the check cannot hang us.
+            const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) {
+                problem = QString::fromLocal8Bit(std::strerror(errno));
+            } else {
+                QByteArray content;
+                if (::fstat(fd, &st) != 0) problem = QString::fromLocal8Bit(std::strerror(errno));
+                else problem = NotRegularReason(st);
+                if (problem.isEmpty()) {
+                    char buffer[65536];
+                    for (;;) {
+                        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                        if (n > 0) { content.append(buffer, n); continue; }
+                        if (n < 0 && errno == EINTR) continue;
+                        if (n < 0) problem = QString::fromLocal8Bit(std::strerror(errno));
+                        break;
+                    }
+                }
+                ::close(fd);
+                if (problem.isEmpty()) problem = StoreContentProblem(content);
+            }
+        }
+        if (!problem.isEmpty()) {
+            readable_ = false;
+            openingProblem_ = problem;
+            return;
+        }
+    }
+    settings_ = std::make_unique<QSettings>(path_, QSettings::IniFormat);
+    if (settings_->status() != QSettings::NoError) {
+        readable_ = false;
+        openingProblem_ = settings_->status() == QSettings::FormatError ? QStringLiteral("файл повреждён")
+                                                                         : QStringLiteral("нет доступа к файлу");
+        settings_.reset();
     }
 }
 
@@ -125,28 +164,68 @@ QString SettingsStore::ReadSetting(const QString& section, const QString& key,
     return ValueText(settings_->value(actual));
 }
 
-bool SettingsStore::WriteSetting(const QString& section, const QString& key, const QString& text)
+bool SettingsStore::Stage(const QString& section, const QString& key, const QString& text)
 {
-    if (!settings_) {
-        memoryOnly_.insert(IndexName(section, key), text);
-        Report(openingProblem_, readProblemReported_);
-        return false;
-    }
     QString actual = ActualKey(section, key);
     if (actual.isEmpty()) {
         actual = section + u'/' + key;
         index_.insert(IndexName(section, key), actual);
+    } else {
+        // The same text again writes nothing: the file, its comments and its
+        // layout stay as the user left them.
+        const QVariant stored = settings_->value(actual);
+        if (stored.typeId() == QMetaType::QString && stored.toString() == text) return false;
     }
     settings_->setValue(actual, text);
-    settings_->sync();
-    if (settings_->status() != QSettings::NoError) {
-        Report(QStringLiteral("Не удалось записать файл настроек %1 (%2). "
-                              "Последние изменения сохранены только до выхода из программы.")
+    return true;
+}
+
+bool SettingsStore::Commit()
+{
+    // QSettings replaces the file by a new one: give it back the owner and
+    // permissions of the one it replaces (a run as root must not take the
+    // user's store away). A link is written through, so look at its target.
+    const QByteArray native = QFile::encodeName(path_);
+    struct stat before;
+    const bool existed = ::stat(native.constData(), &before) == 0 && S_ISREG(before.st_mode);
+    if (!sync_(*settings_)) {
+        Report(QStringLiteral("Не удалось записать файл настроек %1 (%2). Изменения не сохранены в файл: "
+                              "они действуют только до выхода из программы.")
                    .arg(QDir::toNativeSeparators(path_), WriteFailureReason()),
                writeProblemReported_);
         return false;
     }
+    struct stat after;
+    if (existed && ::stat(native.constData(), &after) == 0) {
+        if (after.st_uid != before.st_uid || after.st_gid != before.st_gid) {
+            if (::chown(native.constData(), before.st_uid, before.st_gid) != 0) {
+                // Not ours to give away (not root): the new file stays ours.
+            }
+        }
+        if ((after.st_mode & 07777) != (before.st_mode & 07777))
+            ::chmod(native.constData(), before.st_mode & 07777);
+    }
     return true;
+}
+
+bool SettingsStore::WriteSetting(const QString& section, const QString& key, const QString& text)
+{
+    return WriteSettings({Entry{section, key, text}});
+}
+
+bool SettingsStore::WriteSettings(const QList<Entry>& entries)
+{
+    if (!settings_) {
+        for (const Entry& e : entries) memoryOnly_.insert(IndexName(e.section, e.key), e.text);
+        Report(openingProblem_, readProblemReported_);
+        return false;
+    }
+    bool changed = false;
+    for (const Entry& e : entries) changed = Stage(e.section, e.key, e.text) || changed;
+    // After a failed write the file still lacks earlier changes: try again.
+    if (!changed && !unsaved_) return true;
+    unsaved_ = !Commit();
+    return !unsaved_;
 }
 
 void SettingsStore::Flush()
@@ -183,7 +262,17 @@ QString SettingsStore::WriteFailureReason() const
         return QStringLiteral("папку %1 не удалось создать: на её месте файл").arg(dir.absoluteFilePath());
     if (!dir.isWritable()) return QStringLiteral("нет прав на запись в папку %1").arg(dir.absoluteFilePath());
     if (file.exists() && !file.isWritable()) return QStringLiteral("нет прав на запись в файл");
-    return QStringLiteral("ошибка записи на диск; возможно, диск заполнен");
+    struct statvfs fs;
+    if (::statvfs(QFile::encodeName(dir.absoluteFilePath()).constData(), &fs) == 0) {
+        if (fs.f_flag & ST_RDONLY) return QStringLiteral("файловая система доступна только для чтения");
+        // What the new file needs, with a block to spare.
+        const unsigned long long need = static_cast<unsigned long long>(file.size()) + 2 * fs.f_bsize;
+        const unsigned long long freeBlocks = ::geteuid() == 0 ? fs.f_bfree : fs.f_bavail;
+        if (freeBlocks * fs.f_frsize < need)
+            return QStringLiteral("на диске нет места");
+        if (fs.f_favail == 0) return QStringLiteral("на диске нет свободных записей для файлов (inode)");
+    }
+    return QStringLiteral("ошибка записи на диск");
 }
 
 } // namespace radio

@@ -1,4 +1,11 @@
 #include "trace_port.h"
+#include "trace_target.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDateTime>
 
@@ -24,14 +31,32 @@ std::unique_ptr<TracePort> TracePort::Create(std::unique_ptr<ParallelPort> inner
                                              QString* error, Clock clock)
 {
     std::unique_ptr<TracePort> port(new TracePort(std::move(inner), path, std::move(clock)));
-    if (!port->file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (error) *error = QStringLiteral("Не удалось создать файл трассировки %1: %2")
-                                .arg(path, port->file_.errorString());
+    const auto fail = [&](const QString& why) {
+        if (error) *error = QStringLiteral("Не удалось создать файл трассировки %1: %2").arg(path, why);
         return nullptr;
+    };
+    // Non-blocking and checked before anything is cut: a FIFO or a device at
+    // the path is refused instead of hanging the program or being written.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(QStringLiteral("это не обычный файл"));
+    }
+    if (::ftruncate(fd, 0) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return fail(QString::fromLocal8Bit(std::strerror(err)));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!port->file_.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(port->file_.errorString());
     }
     QByteArray header;
     header += "$date " + QDateTime::currentDateTime().toString(Qt::ISODate).toLatin1() + " $end\n";
-    header += "$version Telvaro parallel port trace $end\n";
+    header += QByteArray(kTraceVersionLine) + '\n';
     header += "$timescale 1ns $end\n";
     header += "$scope module parport $end\n";
     header += "$var wire 1 ! enable $end\n";
@@ -47,11 +72,12 @@ std::unique_ptr<TracePort> TracePort::Create(std::unique_ptr<ParallelPort> inner
     port->lastTime_ = 0;
     port->Emit(header);
     port->Flush();
+    if (!port->failure_.isEmpty()) return fail(port->failure_);
     return port;
 }
 
 TracePort::TracePort(std::unique_ptr<ParallelPort> inner, const QString& path, Clock clock)
-    : inner_(std::move(inner)), file_(path), clock_(std::move(clock))
+    : inner_(std::move(inner)), file_(path), clock_(std::move(clock)), path_(path)
 {
     elapsed_.start();
 }
@@ -71,6 +97,7 @@ qint64 TracePort::NextTime()
 
 void TracePort::Emit(const QByteArray& text)
 {
+    if (!failure_.isEmpty()) return;
     buffer_ += text;
     if (buffer_.size() > 64 * 1024) Flush();
 }
@@ -124,11 +151,25 @@ bool TracePort::TakeDelay(int ms)
 void TracePort::Flush()
 {
     if (!buffer_.isEmpty() && file_.isOpen()) {
-        file_.write(buffer_);
+        const qint64 written = file_.write(buffer_);
+        if (written != buffer_.size()) {
+            // A full disk or a failing device: the trace stops here rather
+            // than going on with holes; the port itself goes on.
+            failure_ = written < 0 ? file_.errorString()
+                                   : QStringLiteral("записано %1 из %2 байт").arg(written).arg(buffer_.size());
+            if (failure_.isEmpty()) failure_ = QStringLiteral("ошибка записи");
+            file_.close();
+        }
         buffer_.clear();
     }
-    if (file_.isOpen()) file_.flush();
     inner_->Flush();
+}
+
+bool TracePort::TakeFailureReport()
+{
+    if (failure_.isEmpty() || failureReported_) return false;
+    failureReported_ = true;
+    return true;
 }
 
 } // namespace radio

@@ -40,7 +40,12 @@ public:
     bool TakeDelay(int ms) override;
 
     ParallelPort& Inner() { return *inner_; }
-    QString Path() const { return file_.fileName(); }
+    QString Path() const { return path_; }
+
+    // Why the trace stopped (a write failed), or empty while it runs.
+    QString Failure() const { return failure_; }
+    // True once, the first time it is asked after the trace stopped.
+    bool TakeFailureReport();
 
 private:
     TracePort(std::unique_ptr<ParallelPort> inner, const QString& path, Clock clock);
@@ -59,6 +64,9 @@ private:
     int status_ = -1;
     quint32 writes_ = 0;
     QByteArray buffer_;
+    QString path_;
+    QString failure_;
+    bool failureReported_ = false;
 };
 
 } // namespace radio

@@ -113,7 +113,10 @@ void Form5::Command1_Click()
     if (!Remote->Apply(this)) return;
 
     SettingsStore& store = main_.Store();
-    for (const StoreWrite& w : SettingsWrites(fields)) store.WriteSetting(w.section, w.key, w.text);
+    // One write of the file: the band edges never stored half-changed.
+    QList<SettingsStore::Entry> entries;
+    for (const StoreWrite& w : SettingsWrites(fields)) entries.append({w.section, w.key, w.text});
+    store.WriteSettings(entries);
     Audio->Save();
     BackToMainWindow();
     // The main window's activation comes after this handler and restarts

@@ -5,6 +5,7 @@
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
 #include "radio/fallback_port.h"
+#include "mainwin/trace_choice.h"
 #include "radio/inpout.h"
 #include "radio/settings_store.h"
 #include "radio/store_names.h"
@@ -131,7 +132,7 @@ void PortGroup::BrowseTrace()
 {
     const QString path = QFileDialog::getSaveFileName(
         window(), QStringLiteral("Файл трассировки"), Trace->text(),
-        QStringLiteral("VCD (*.vcd);;Все файлы (*)"), nullptr, QFileDialog::DontConfirmOverwrite);
+        QStringLiteral("VCD (*.vcd);;Все файлы (*)"));
     if (!path.isEmpty()) Trace->setText(path);
 }
 
@@ -146,6 +147,12 @@ bool PortGroup::Apply(QWidget* dialog)
     const QString standsInFor = radio::StandsInFor(main_.Io().Port());
     const bool retry = !standsInFor.isEmpty() && NormalDevice(device) == NormalDevice(standsInFor);
 
+    // A trace path that would wipe the store, the log or a recording is
+    // refused, and someone else's file is overwritten only when agreed to.
+    if (traceChanged && !mainwin::ConfirmTracePath(main_.Kit(), dialog, Trace->text(), store.FilePath())) {
+        Trace->setFocus();
+        return false;
+    }
     // A new port must never receive a receive load while the set transmits.
     if ((deviceChanged || traceChanged || retry) && !Transmitting()) {
         // A virtual receiver opened now is set up as the store says, with

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace stationlog {
@@ -57,10 +58,17 @@ QString WavFileName(const EventStamp& stamp)
 QString AppendToLog(const QString& path, const QString& line)
 {
     const QByteArray bytes = line.toLocal8Bit();
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    // Non-blocking, so a FIFO put at the log's name cannot hang the program.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) {
         return QStringLiteral("Журнал \"%1\" не открывается: %2")
             .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return QStringLiteral("Журнал \"%1\" не открывается: это не обычный файл").arg(path);
     }
     // One write: the line lands whole at the end, never interleaved.
     const ssize_t written = ::write(fd, bytes.constData(), std::size_t(bytes.size()));

@@ -95,7 +95,7 @@ TEST(RunPaths, DefaultStoreKeepsTheLogInTheWorkingDirectory)
 {
     const app::RunPaths paths = app::PathsFor(app::ParseCommandLine({"telvaro"}));
     EXPECT_EQ(paths.store, radio::SettingsStore::DefaultPath());
-    EXPECT_EQ(paths.lockFile, paths.store + ".lock");
+    EXPECT_EQ(paths.lockFile, paths.store + ".running");
     EXPECT_TRUE(paths.logDirectory.isEmpty());
     EXPECT_TRUE(paths.activityFile.endsWith("/Telvaro/activity.csv")) << paths.activityFile.toStdString();
 }
@@ -104,7 +104,7 @@ TEST(RunPaths, EverythingFollowsTheConfigFile)
 {
     const app::RunPaths paths = app::PathsFor(app::ParseCommandLine({"telvaro", "--config", "/radios/2m/rig.ini"}));
     EXPECT_EQ(paths.store, "/radios/2m/rig.ini");
-    EXPECT_EQ(paths.lockFile, "/radios/2m/rig.ini.lock");
+    EXPECT_EQ(paths.lockFile, "/radios/2m/rig.ini.running");
     EXPECT_EQ(paths.logDirectory, "/radios/2m");
     EXPECT_EQ(paths.activityFile, "/radios/2m/rig.activity.csv");
 }

@@ -97,6 +97,19 @@ TEST(ChannelEditor, FieldsLimitWhatIsTypedNotWhatIsStored)
     EXPECT_EQ(c.Stored(1).comment, QString(39, QChar(u'c')));
 }
 
+// Showing a stored text never shortens it, however long: a line edit's own
+// limit (32,767 characters) must not apply to what the program puts in.
+TEST(ChannelEditor, CommentLongerThanALineEditHoldsIsWrittenBackWhole)
+{
+    ChannelHarness c;
+    const QString huge = QString(40000, QChar(u'ж')) + QStringLiteral("end");
+    c.SetChannel(2, "145500", "144900", huge);
+    auto& e = c.OpenEditor();
+    EXPECT_EQ(e.Text1(3)->text().size(), huge.size());
+    e.Command1_Click();
+    EXPECT_EQ(c.Stored(2).comment, huge);
+}
+
 TEST(ChannelEditor, PasteFromTheContextMenuIsLimitedToo)
 {
     ChannelHarness c;

@@ -17,6 +17,13 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <gtest/gtest.h>
+
+#include "radio/trace_port.h"
+#include "support/temp_store.h"
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <map>
 
 using namespace testsupport;
@@ -363,4 +370,76 @@ TEST(PortGroup, VirtualReceiverOpenedHereReportsUnreadableStations)
     ASSERT_EQ(t.h.toolkit.shown.size(), 1u);
     EXPECT_TRUE(t.h.toolkit.shown[0].text.contains("61000 sometimes"));
     EXPECT_EQ(t.h.Read("Port", "Device"), "sim");
+}
+
+// The trace is started afresh: typed as the store's own path it would wipe
+// every channel and setting. Refused, and the store stays as it was; someone
+// else's file is overwritten only after a Yes.
+TEST(PortGroup, TracePathThatWouldWipeTheStoreIsRefusedAnotherFileIsAskedAbout)
+{
+    DialogHarness t;
+    auto& f = t.Start();
+    auto& d = t.Open();
+    const QByteArray before = t.StoreFile();
+    ASSERT_FALSE(before.isEmpty());
+
+    d.Port->Trace->setText(t.h.storePath);
+    t.Save();
+    ASSERT_EQ(t.h.toolkit.shown.size(), 1u);
+    EXPECT_TRUE(t.h.toolkit.shown[0].text.contains("файл настроек")) << t.h.toolkit.shown[0].text.toStdString();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(t.StoreFile(), before);
+    EXPECT_EQ(settings::TracePathOf(f.Io().Port()), "");
+
+    const QString notes = t.h.dir.filePath("notes.txt");
+    ASSERT_TRUE(telvaro_test::WriteFile(notes, "keep me\n"));
+    d.Port->Trace->setText(notes);
+    t.h.toolkit.answers = {false};
+    t.Save();
+    ASSERT_EQ(t.h.toolkit.shown.size(), 2u);
+    EXPECT_EQ(t.h.toolkit.shown[1].buttons, mainwin::MessageButtons::YesNo);
+    EXPECT_EQ(ReadFile(notes), "keep me\n");
+    EXPECT_EQ(t.h.Read("Port", "Trace"), "<absent>");
+
+    t.h.toolkit.answers = {true};
+    t.Save();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_TRUE(ReadFile(notes).startsWith("$date"));
+    EXPECT_EQ(t.h.Read("Port", "Trace"), notes);
+}
+
+// A trace that stops writing (full disk) is said once, and the port line
+// keeps saying it.
+TEST(PortGroup, TraceThatStopsWritingIsReportedOnceAndShownOnThePortLine)
+{
+    DialogHarness t;
+    auto& f = t.Start();
+    auto& d = t.Open();
+    const QString trace = t.h.dir.filePath("t.vcd");
+    d.Port->Trace->setText(trace);
+    t.Save();
+    auto* port = dynamic_cast<radio::TracePort*>(&f.Io().Port());
+    ASSERT_NE(port, nullptr);
+
+    // The disk fills: a file size limit fails every further write as a
+    // full disk does.
+    struct rlimit saved;
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit none = saved;
+    none.rlim_cur = 1;
+    ::setrlimit(RLIMIT_FSIZE, &none);
+    for (int i = 0; i < 3; ++i) {
+        for (int k = 0; k < 400; ++k) f.LoadPresentPosition();
+        f.Io().Port().Flush();
+        f.LoadPresentPosition();
+        DialogHarness::Settle();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(f.PortLabel->text().contains("трассировка остановлена")) << f.PortLabel->text().toStdString();
+    std::size_t reports = 0;
+    for (const auto& m : t.h.toolkit.shown) reports += m.text.contains("трассировк") ? 1 : 0;
+    EXPECT_EQ(reports, 1u);
 }

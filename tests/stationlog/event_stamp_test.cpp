@@ -10,9 +10,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace stationlog;
 
@@ -97,6 +102,29 @@ TEST(LogFile, FailureIsReturnedAsOneLineNamingTheFile)
         EXPECT_FALSE(error.contains(u'\n'));
     }
     EXPECT_FALSE(QFile::exists(noFolder));
+}
+
+// A FIFO or a device at the log's name is refused at once: no open that
+// waits for a reader, no lines lost into /dev/null.
+TEST(LogFile, SomethingThatIsNotARegularFileIsRefusedWithoutBlocking)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo.log"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString device = dir.filePath(QStringLiteral("null.log"));
+    ASSERT_EQ(::symlink("/dev/null", QFile::encodeName(device).constData()), 0);
+    const QString readFifo = dir.filePath(QStringLiteral("read.log"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(readFifo).constData(), 0600), 0);
+    const int reader = ::open(QFile::encodeName(readFifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    for (const QString& path : {fifo, device, readFifo}) {
+        const QString error = AppendToLog(path, QStringLiteral("line\r\n"));
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    }
+    char buffer[16];
+    EXPECT_LE(::read(reader, buffer, sizeof buffer), 0);   // nothing reached the reader
+    ::close(reader);
+    EXPECT_TRUE(QFileInfo(device).isSymLink());
 }
 
 // The recorder reaches the simulated receiver's audio through the port in

@@ -1,0 +1,80 @@
+// One program per store: a second one is turned away with the first one's
+// process id; a lock left by a killed program is taken over.
+
+#include "radio/instance_lock.h"
+#include "radio/settings_store.h"
+
+#include "support/temp_store.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using radio::InstanceLock;
+using namespace telvaro_test;
+
+TEST(InstanceLock, SecondProgramOnTheSameStoreIsTurnedAwayWithThePid)
+{
+    TempStoreDir dir;
+    InstanceLock first(dir.StorePath());
+    ASSERT_TRUE(first.Acquire());
+    // The store is written while the program holds its lock.
+    radio::SettingsStore store(dir.StorePath());
+    EXPECT_TRUE(store.WriteSetting("Flags", "BACK", "145500"));
+    EXPECT_EQ(first.LockPath(), dir.StorePath() + ".running");
+
+    InstanceLock second(dir.StorePath());
+    EXPECT_FALSE(second.Acquire());
+    EXPECT_EQ(second.OtherPid(), ::getpid());
+    EXPECT_TRUE(second.Problem().contains(QString::number(::getpid()))) << second.Problem().toStdString();
+    EXPECT_TRUE(second.Problem().contains(dir.StorePath())) << second.Problem().toStdString();
+    EXPECT_EQ(ReadFile(dir.StorePath()), "[Flags]\nBACK=145500\n");   // the store itself is not touched
+
+    // Another store is another radio.
+    TempStoreDir other;
+    InstanceLock elsewhere(other.StorePath());
+    EXPECT_TRUE(elsewhere.Acquire());
+
+    first.Release();
+    InstanceLock third(dir.StorePath());
+    EXPECT_TRUE(third.Acquire());
+}
+
+TEST(InstanceLock, LockOfAKilledProgramIsTakenOver)
+{
+    TempStoreDir dir;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        InstanceLock held(dir.StorePath());
+        const char ok = held.Acquire() ? 'y' : 'n';
+        (void)!::write(ready[1], &ok, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+    {
+        InstanceLock whileAlive(dir.StorePath());
+        EXPECT_FALSE(whileAlive.Acquire());
+        EXPECT_EQ(whileAlive.OtherPid(), child);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+
+    ASSERT_TRUE(QFileInfo::exists(dir.StorePath() + ".running"));   // left behind
+    InstanceLock next(dir.StorePath());
+    EXPECT_TRUE(next.Acquire()) << next.Problem().toStdString();
+}
+
+} // namespace
