@@ -166,6 +166,7 @@ VirtualReceiver::VirtualReceiver(const VirtualReceiverConfig& config, Clock cloc
       origin_(clock_()),
       audio_(std::make_unique<VirtualReceiverAudio>(*this))
 {
+    IndexStations();
 }
 
 VirtualReceiver::~VirtualReceiver() = default;
@@ -185,7 +186,18 @@ void VirtualReceiver::WriteData(std::uint8_t value)
 void VirtualReceiver::SetStations(StationList stations)
 {
     stations_ = std::move(stations);
+    IndexStations();
     Tune(tuned_);
+}
+
+void VirtualReceiver::IndexStations()
+{
+    const auto& list = stations_.stations;
+    byFrequency_.resize(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) byFrequency_[i] = static_cast<int>(i);
+    std::stable_sort(byFrequency_.begin(), byFrequency_.end(), [&list](int a, int b) {
+        return list[static_cast<std::size_t>(a)].frequency < list[static_cast<std::size_t>(b)].frequency;
+    });
 }
 
 void VirtualReceiver::Tune(std::optional<double> tuned)
@@ -194,11 +206,26 @@ void VirtualReceiver::Tune(std::optional<double> tuned)
     inBand_.clear();
     alwaysHeard_ = -1;
     if (!tuned_) return;
-    for (int i = 0; i < static_cast<int>(stations_.stations.size()); ++i) {
-        const Station& s = stations_.stations[static_cast<std::size_t>(i)];
-        if (std::fabs(*tuned_ - s.frequency) > kStationHalfBandwidth) continue;
-        inBand_.push_back(i);
-        if (alwaysHeard_ < 0 && s.AlwaysOn()) alwaysHeard_ = i;
+    // A load costs the same however long the list: only the stations near
+    // the tuned frequency are looked at. The window is a little wider than
+    // the passband, and the passband test below is the exact one.
+    const auto& list = stations_.stations;
+    const double t = *tuned_;
+    if (std::isnan(t)) return;
+    auto it = std::lower_bound(byFrequency_.begin(), byFrequency_.end(), t - kStationHalfBandwidth - 1,
+                               [&list](int i, double f) { return list[static_cast<std::size_t>(i)].frequency < f; });
+    for (; it != byFrequency_.end(); ++it) {
+        const Station& s = list[static_cast<std::size_t>(*it)];
+        if (s.frequency > t + kStationHalfBandwidth + 1) break;
+        if (std::fabs(t - s.frequency) <= kStationHalfBandwidth) inBand_.push_back(*it);
+    }
+    // The first station of the list on the air is the one heard.
+    std::sort(inBand_.begin(), inBand_.end());
+    for (int i : inBand_) {
+        if (list[static_cast<std::size_t>(i)].AlwaysOn()) {
+            alwaysHeard_ = i;
+            break;
+        }
     }
 }
 

@@ -119,6 +119,7 @@ public:
 
 private:
     void Tune(std::optional<double> tuned);
+    void IndexStations();
 
     double intermediateFreq_;
     StationList stations_;
@@ -127,7 +128,8 @@ private:
     SynthDecoder decoder_;
     std::optional<DecodedLoad> lastLoad_;
     std::optional<double> tuned_;
-    std::vector<int> inBand_;        // stations within the passband of tuned_
+    std::vector<int> byFrequency_;   // station indices in order of frequency, for tuning
+    std::vector<int> inBand_;        // stations within the passband of tuned_, in list order
     int alwaysHeard_ = -1;           // one of them that never goes off, or -1
     std::unique_ptr<VirtualReceiverAudio> audio_;
 };

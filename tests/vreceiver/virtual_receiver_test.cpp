@@ -143,6 +143,41 @@ TEST(VirtualReceiver, AnyStationOnTheAirInThePassbandIsHeard)
     EXPECT_EQ(rig.receiver.ReadStatus(), 127);
 }
 
+// The lookup by frequency hears what walking the whole list would: within the
+// passband the first always-on station of the list, else the first one on the
+// air, on a list out of order,
+// with duplicates and stations exactly at the passband's edges.
+TEST(VirtualReceiver, LookupByFrequencyHearsWhatTheWholeListWould)
+{
+    const QString text = QStringLiteral(
+        "145510 3/5; 145497.5 on; 145500 1/1; 145500 on; 145502.5 2/2; 101700 on; 145492.5 on; "
+        "145507.5 1/3; 145505 4/4; 47000 on; 220000 1/1; 145502.5 on");
+    Rig rig(text);
+    const auto& list = rig.receiver.Stations();
+    for (double tuned : {145490.0, 145495.0, 145497.5, 145500.0, 145502.5, 145505.0, 145507.5, 145510.0,
+                         145512.5, 47000.0, 46997.5, 220002.5, 101700.0, 150000.0}) {
+        for (qint64 now : {0, 1500, 2500, 3500, 6500}) {
+            SCOPED_TRACE(QStringLiteral("%1 kHz at %2 ms").arg(tuned).arg(now).toStdString());
+            rig.now = now;
+            rig.Tune(tuned);
+            const Station* expected = nullptr;
+            for (bool alwaysOnly : {true, false}) {
+                for (const Station& st : list) {
+                    if (!expected && std::fabs(tuned - st.frequency) <= kStationHalfBandwidth &&
+                        (alwaysOnly ? st.AlwaysOn() : st.OnAir(now)))
+                        expected = &st;
+                }
+            }
+            EXPECT_EQ(rig.receiver.HeardStation(), expected);
+        }
+    }
+    // A new list is looked up as well, keeping the tuning.
+    rig.Tune(145500);
+    rig.receiver.SetStations(ParseStations(QStringLiteral("101700 on; 145501 on")));
+    ASSERT_TRUE(rig.receiver.HeardStation());
+    EXPECT_DOUBLE_EQ(rig.receiver.HeardStation()->frequency, 145501);
+}
+
 // A range scan at the 5 kHz step, 400 ms per step, polled every 10 ms as the
 // carrier monitor would.
 TEST(VirtualReceiver, DefaultStationsStopAScanWithinAMinuteInTheirBusySegments)
