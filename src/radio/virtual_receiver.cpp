@@ -76,15 +76,35 @@ StationList ParseStations(const QString& text)
             }
         }
         if (!ok) {
-            list.problems << QStringLiteral("Станция \"%1\" в списке [Simulator] Stations не распознана и "
-                                            "пропущена. Ожидается частота в кГц и on или время в эфире/паузы "
-                                            "в секундах, например \"145500 4/4\" или \"101700 on\".")
-                                 .arg(entry);
+            list.skipped << entry;
             continue;
         }
         list.stations.push_back(station);
     }
+    if (!list.skipped.isEmpty()) list.problems << SkippedStationsMessage(list.skipped);
     return list;
+}
+
+QString SkippedStationsMessage(const QStringList& skipped)
+{
+    // A list can hold any number of bad entries, and an entry any length:
+    // one box of bounded size says them all.
+    const auto shown = [](const QString& entry) {
+        return entry.size() <= kSkippedEntryShown ? entry : entry.left(kSkippedEntryShown) + QStringLiteral("…");
+    };
+    const QString expected = QStringLiteral("Ожидается частота в кГц и on или время в эфире/паузы в секундах, "
+                                            "например \"145500 4/4\" или \"101700 on\".");
+    if (skipped.isEmpty()) return {};
+    if (skipped.size() == 1)
+        return QStringLiteral("Станция \"%1\" в списке [Simulator] Stations не распознана и пропущена. %2")
+            .arg(shown(skipped.front()), expected);
+    QStringList first;
+    for (const QString& entry : skipped.mid(0, kSkippedEntriesNamed)) first << QStringLiteral("\"%1\"").arg(shown(entry));
+    const QString more = skipped.size() > kSkippedEntriesNamed ? QStringLiteral(", …") : QString();
+    return QStringLiteral("Записей в списке [Simulator] Stations, которые не распознаны и пропущены: %1 "
+                          "(%2%3). %4")
+        .arg(skipped.size())
+        .arg(first.join(QStringLiteral(", ")), more, expected);
 }
 
 QString DefaultStations()

@@ -37,7 +37,7 @@ struct Rig {
 
 TEST(Stations, ReadsEntriesWhateverTheSeparator)
 {
-    struct Case { const char* text; std::vector<Station> expected; int problems; };
+    struct Case { const char* text; std::vector<Station> expected; int skipped; };
     const Case cases[] = {
         {"145500 4/4; 121500 2/6; 101700 on", {{145500, 4, 4}, {121500, 2, 6}, {101700, 0, 0}}, 0},
         {"145500 4/4,121500 2/6 ,101700 ON", {{145500, 4, 4}, {121500, 2, 6}, {101700, 0, 0}}, 0},
@@ -57,8 +57,35 @@ TEST(Stations, ReadsEntriesWhateverTheSeparator)
             EXPECT_EQ(list.stations[i].onSeconds, c.expected[i].onSeconds);
             EXPECT_EQ(list.stations[i].offSeconds, c.expected[i].offSeconds);
         }
-        EXPECT_EQ(list.problems.size(), c.problems);
+        EXPECT_EQ(list.skipped.size(), c.skipped);
+        EXPECT_EQ(list.problems.size(), c.skipped ? 1 : 0);   // one message for them all
     }
+}
+
+// However many entries are bad, and however long, one message of bounded
+// size says how many and names the first few.
+TEST(Stations, SkippedEntriesMakeOneBoundedMessage)
+{
+    QStringList bad;
+    for (int i = 0; i < 100'000; ++i) bad << QStringLiteral("bad%1").arg(i);
+    const StationList many = ParseStations(QStringLiteral("145500 on; ") + bad.join(QStringLiteral("; ")));
+    EXPECT_EQ(many.stations.size(), 1u);
+    EXPECT_EQ(many.skipped.size(), 100'000);
+    ASSERT_EQ(many.problems.size(), 1);
+    const QString& m = many.problems.front();
+    EXPECT_TRUE(m.contains(QStringLiteral(": 100000 ("))) << m.toStdString();
+    for (int i = 0; i < kSkippedEntriesNamed; ++i) EXPECT_TRUE(m.contains(QStringLiteral("\"bad%1\"").arg(i)));
+    EXPECT_FALSE(m.contains(QStringLiteral("\"bad%1\"").arg(kSkippedEntriesNamed)));
+    EXPECT_LT(m.size(), 600);
+
+    // A single huge entry is shown shortened; "%1" in an entry stays as typed.
+    const QString huge = QStringLiteral("%1 ") + QString(100'000, u'x');
+    const StationList one = ParseStations(huge);
+    ASSERT_EQ(one.problems.size(), 1);
+    EXPECT_TRUE(one.problems.front().startsWith(QStringLiteral("Станция \"%1 xxx")));
+    EXPECT_LT(one.problems.front().size(), 300);
+    EXPECT_EQ(one.skipped.front(), huge);
+    EXPECT_TRUE(ParseStations(QStringLiteral("a; b")).problems.front().contains(QStringLiteral(": 2 (\"a\", \"b\").")));
 }
 
 TEST(Stations, ProblemNamesTheEntrySkipped)
