@@ -9,6 +9,7 @@ PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev
   libsndfile1-dev libgtest-dev
+  libbenchmark-dev
   fonts-dseg fonts-dejavu-core
 )
 if [[ "${TELVARO_TEST_PACKAGES:-0}" == 1 ]]; then

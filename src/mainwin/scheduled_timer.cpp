@@ -1,18 +1,29 @@
 #include "scheduled_timer.h"
 
 #include <QAbstractEventDispatcher>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimerEvent>
-#include <cerrno>
+#include <algorithm>
 #include <ctime>
+#include <limits>
 #include <sys/timerfd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace mainwin {
 
 namespace {
 
 constexpr std::int64_t kNsPerMs = 1'000'000;
+constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+
+std::int64_t NowNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
 
 timespec ToTimespec(std::int64_t ns)
 {
@@ -21,12 +32,106 @@ timespec ToTimespec(std::int64_t ns)
 
 } // namespace
 
-ScheduledTimer::ScheduledTimer(QObject* parent) : QTimer(parent)
+// The thread's timerfd and the ticks due on it. Lives as long as a timer of
+// the thread holds it.
+class TimerSchedule {
+public:
+    static std::shared_ptr<TimerSchedule> ForThisThread()
+    {
+        thread_local std::weak_ptr<TimerSchedule> current;
+        auto schedule = current.lock();
+        if (!schedule) {
+            schedule = std::make_shared<TimerSchedule>();
+            if (!schedule->Usable()) return nullptr;
+            current = schedule;
+        }
+        return schedule;
+    }
+
+    TimerSchedule()
+    {
+        fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (fd_ < 0) return;
+        notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { Wake(); });
+    }
+    ~TimerSchedule()
+    {
+        // The last timer may go in a tick, inside the notifier's own signal:
+        // it stops watching at once and goes when the event loop is back.
+        if (notifier_) {
+            notifier_->setEnabled(false);
+            notifier_.release()->deleteLater();
+        }
+        if (fd_ >= 0) ::close(fd_);
+    }
+    TimerSchedule(const TimerSchedule&) = delete;
+    TimerSchedule& operator=(const TimerSchedule&) = delete;
+
+    bool Usable() const { return fd_ >= 0; }
+
+    // Puts `timer` on the schedule afresh: first tick one period from now,
+    // on a whole millisecond.
+    bool Add(ScheduledTimer* timer, std::int64_t period)
+    {
+        Remove(timer);
+        const std::int64_t due = NowNs() + period;
+        entries_.push_back({timer, period, (due + kNsPerMs - 1) / kNsPerMs * kNsPerMs});
+        return Rearm();
+    }
+
+    void Remove(ScheduledTimer* timer)
+    {
+        const auto gone = std::remove_if(entries_.begin(), entries_.end(), [timer](const Entry& e) { return e.timer == timer; });
+        if (gone == entries_.end()) return;
+        entries_.erase(gone, entries_.end());
+        Rearm();
+    }
+
+private:
+    struct Entry {
+        ScheduledTimer* timer;
+        std::int64_t period;
+        std::int64_t next;
+    };
+
+    // Arms the timerfd for the earliest tick due; setting it also clears an
+    // expiry not yet read, so a wake costs this one call.
+    bool Rearm()
+    {
+        std::int64_t earliest = kNever;
+        for (const Entry& e : entries_) earliest = std::min(earliest, e.next);
+        itimerspec spec{};
+        if (earliest != kNever) spec.it_value = ToTimespec(std::max<std::int64_t>(earliest, 1));
+        return timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr) == 0;
+    }
+
+    void Wake()
+    {
+        const std::int64_t now = NowNs();
+        std::vector<QPointer<ScheduledTimer>> due;
+        for (Entry& e : entries_) {
+            if (e.next > now) continue;
+            const std::int64_t missed = (now - e.next) / e.period;
+            e.timer->dropped_ += static_cast<std::uint64_t>(missed);
+            e.next += (missed + 1) * e.period;
+            due.emplace_back(e.timer);
+        }
+        Rearm();
+        // A tick may stop, restart or delete any timer, this one included.
+        for (const auto& timer : due) {
+            if (timer && timer->OnSchedule()) timer->Tick();
+        }
+    }
+
+    int fd_ = -1;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::vector<Entry> entries_;
+};
+
+ScheduledTimer::ScheduledTimer(QObject* parent) : QTimer(parent), schedule_(TimerSchedule::ForThisThread())
 {
-    fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-    if (fd_ < 0) return;   // Qt's timer it is
-    notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &ScheduledTimer::Expired);
+    if (!schedule_) return;   // no timerfd: Qt's timer it is
     // start() tells the active property even when the timer was running
     // already (a restart); setInterval() re-registers the timer and tells
     // the interval property when it changed.
@@ -36,10 +141,7 @@ ScheduledTimer::ScheduledTimer(QObject* parent) : QTimer(parent)
 
 ScheduledTimer::~ScheduledTimer()
 {
-    if (fd_ >= 0) {
-        delete notifier_;
-        ::close(fd_);
-    }
+    Disarm();
 }
 
 void ScheduledTimer::SetAbsoluteSchedule(bool on)
@@ -55,13 +157,13 @@ void ScheduledTimer::SetAbsoluteSchedule(bool on)
 
 void ScheduledTimer::Follow()
 {
-    if (fd_ < 0) return;
+    if (!schedule_) return;
     if (!isActive() || !absolute_ || isSingleShot() || interval() <= 0) {
         Disarm();
         return;
     }
     // Each notice follows a fresh registration with Qt (a start, a restart,
-    // a new interval); ids are reused, so the id alone cannot tell.
+    // a new interval).
     Arm();
 }
 
@@ -73,21 +175,10 @@ void ScheduledTimer::Arm()
         for (const auto& info : dispatcher->registeredTimers(this))
             if (info.timerId == timerId()) dispatcher->unregisterTimer(timerId());
     }
-    adoptedId_ = timerId();
-
-    // The first tick on a whole millisecond after one interval, so that the
-    // program's timers of 1 ms and their multiples wake the loop together.
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const std::int64_t period = static_cast<std::int64_t>(interval()) * kNsPerMs;
-    const std::int64_t due = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec + period;
-    const std::int64_t first = (due + kNsPerMs - 1) / kNsPerMs * kNsPerMs;
-    itimerspec spec{};
-    spec.it_value = ToTimespec(first);
-    spec.it_interval = ToTimespec(period);
-    if (timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr) != 0) {
+    onSchedule_ = true;
+    if (!schedule_->Add(this, static_cast<std::int64_t>(interval()) * kNsPerMs)) {
         // Without the timerfd the timer goes back to Qt, once this start is done.
-        adoptedId_ = 0;
+        Disarm();
         absolute_ = false;
         QMetaObject::invokeMethod(
             this, [this] { if (isActive()) start(); }, Qt::QueuedConnection);
@@ -96,27 +187,21 @@ void ScheduledTimer::Arm()
 
 void ScheduledTimer::Disarm()
 {
-    if (fd_ < 0 || adoptedId_ == 0) return;
-    // Also clears expirations not yet read.
-    const itimerspec off{};
-    timerfd_settime(fd_, 0, &off, nullptr);
-    adoptedId_ = 0;
+    if (!onSchedule_) return;
+    onSchedule_ = false;
+    schedule_->Remove(this);
 }
 
-void ScheduledTimer::Expired()
+void ScheduledTimer::Tick()
 {
-    std::uint64_t expirations = 0;
-    if (::read(fd_, &expirations, sizeof expirations) != static_cast<ssize_t>(sizeof expirations)) return;
-    if (!OnSchedule() || timerId() != adoptedId_ || expirations == 0) return;
-    dropped_ += expirations - 1;
-    QTimerEvent tick(adoptedId_);
+    QTimerEvent tick(timerId());
     QTimer::timerEvent(&tick);
 }
 
 void ScheduledTimer::timerEvent(QTimerEvent* event)
 {
     // setInterval() with the interval it had re-registers the timer with Qt
-    // without a notice: its first tick hands the timer back to the timerfd,
+    // without a notice: its first tick hands the timer back to the schedule,
     // which already ticks for it.
     if (event->timerId() == timerId()) {
         const bool wasOnSchedule = OnSchedule();

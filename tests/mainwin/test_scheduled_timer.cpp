@@ -135,5 +135,33 @@ TEST(ScheduledTimer, StoppedInItsOwnTickGivesNoFurtherTick)
     EXPECT_FALSE(c.timer->isActive());
 }
 
+// Timers share the thread's schedule: one deleted in its own tick, with
+// others still running or none left, takes nothing else with it.
+TEST(ScheduledTimer, ATimerDeletedInItsTickLeavesTheOthersTicking)
+{
+    auto other = std::make_unique<Counted>(2, true);
+    auto* doomed = MakeTimer(nullptr, 1, true);
+    int doomedTicks = 0;
+    QObject::connect(doomed, &QTimer::timeout, [&] {
+        ++doomedTicks;
+        delete doomed;
+    });
+    ASSERT_TRUE(RunUntil([&] { return doomedTicks == 1 && other->ticks >= 3; }));
+    EXPECT_EQ(doomedTicks, 1);
+
+    // The last timer of the thread going in its tick, then a new one.
+    auto* last = MakeTimer(nullptr, 1, true);
+    other.reset();
+    bool gone = false;
+    QObject::connect(last, &QTimer::timeout, [&] {
+        gone = true;
+        delete last;
+    });
+    ASSERT_TRUE(RunUntil([&] { return gone; }));
+    Counted again(1, true);
+    EXPECT_TRUE(again.timer->OnSchedule());
+    EXPECT_TRUE(RunUntil([&] { return again.ticks >= 3; }));
+}
+
 } // namespace
 } // namespace mainwin
