@@ -199,8 +199,8 @@ int main(int argc, char** argv)
             std::printf("%-44s (no sound input: run under scripts/pulse-null-source.sh run)\n", row.name);
             continue;
         }
-        Measure(row, seconds, true);
-        Measure(row, seconds, false);
+        // Each way twice, in turn, so the order does not favour one.
+        for (bool plain : {false, true, true, false}) Measure(row, seconds, plain);
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimerEvent>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <ctime>
 #include <limits>
@@ -109,13 +110,13 @@ private:
     void Wake()
     {
         const std::int64_t now = NowNs();
-        std::vector<QPointer<ScheduledTimer>> due;
+        QVarLengthArray<QPointer<ScheduledTimer>, 8> due;   // no allocation per wake
         for (Entry& e : entries_) {
             if (e.next > now) continue;
             const std::int64_t missed = (now - e.next) / e.period;
             e.timer->dropped_ += static_cast<std::uint64_t>(missed);
             e.next += (missed + 1) * e.period;
-            due.emplace_back(e.timer);
+            due.append(QPointer<ScheduledTimer>(e.timer));
         }
         Rearm();
         // A tick may stop, restart or delete any timer, this one included.
