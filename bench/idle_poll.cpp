@@ -2,7 +2,10 @@
 // the idle program costs in CPU: the real main window (offscreen) for a few
 // seconds per row, and a table.
 //
-//   ./build/bench/idle_poll [seconds per row]
+//   ./build/bench/idle_poll [seconds per row] [rows whose name holds this]
+//
+// Each row runs twice: with Qt's plain QTimer under the window's timers and
+// with the absolute schedule the program uses.
 //
 // Rows: the logs off on a plain simulated port; both logs on with the
 // virtual receiver tuned where nothing is heard (the station log ticking,
@@ -15,6 +18,7 @@
 
 #include "channels/recall.h"
 #include "mainwin/form1.h"
+#include "mainwin/scheduled_timer.h"
 #include "mainwin/toolkit.h"
 #include "radio/inpout.h"
 #include "radio/settings_store.h"
@@ -31,9 +35,11 @@
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QTemporaryDir>
+#include <QStringList>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <sys/resource.h>
 
 namespace {
@@ -87,9 +93,23 @@ struct Row {
     bool logs;             // Log=1, WavLog=1 and the station log attached
     const char* stations;  // null: the plain simulated port
     bool soundInput = false;   // record from the default sound input, not the receiver
+    int manyStations = 0;  // instead of `stations`: this many, spread over the band
 };
 
-void Measure(const Row& row, double seconds)
+// `count` stations spread over 47-220 MHz, one in ten always on.
+QString ManyStations(int count)
+{
+    QStringList entries;
+    std::uint32_t x = 12345;
+    for (int i = 0; i < count; ++i) {
+        x = x * 1664525u + 1013904223u;
+        const double khz = 47000 + (x >> 8) % 346000 * 0.5;
+        entries << (i % 10 == 0 ? QStringLiteral("%1 on").arg(khz) : QStringLiteral("%1 3/5").arg(khz));
+    }
+    return entries.join(QStringLiteral("; "));
+}
+
+void Measure(const Row& row, double seconds, bool plainTimers)
 {
     QTemporaryDir dir;
     radio::SettingsStore store(dir.filePath("Telvaro.ini"));
@@ -105,9 +125,10 @@ void Measure(const Row& row, double seconds)
 
     std::unique_ptr<radio::ParallelPort> port;
     const long* reads = nullptr;
-    if (row.stations) {
+    if (row.stations || row.manyStations) {
         radio::VirtualReceiverConfig config;
-        config.stations = QString::fromLatin1(row.stations);
+        if (row.manyStations) config.stations = ManyStations(row.manyStations);
+        else if (std::strcmp(row.stations, "built-in") != 0) config.stations = QString::fromLatin1(row.stations);
         auto receiver = std::make_unique<CountingReceiver>(config);
         reads = &receiver->reads;
         port = std::move(receiver);
@@ -120,6 +141,7 @@ void Measure(const Row& row, double seconds)
     SilentToolkit toolkit;
     mainwin::ActivationTracker activation;
     mainwin::Form1 form(store, io, toolkit, activation);
+    for (auto* timer : form.findChildren<mainwin::ScheduledTimer*>()) timer->SetAbsoluteSchedule(!plainTimers);
     channels::AttachChannelRecall(form);
     // The longest tick of the station log: timed by one slot connected
     // before it and one after (Qt calls them in that order).
@@ -146,7 +168,8 @@ void Measure(const Row& row, double seconds)
     const double polls = (*reads - reads0) / elapsed;
     const double cpu = (CpuSeconds() - cpu0) / elapsed * 100.0;
     const auto recordings = QDir(dir.path()).entryList({QStringLiteral("*.wav")}, QDir::Files).size();
-    std::printf("%-44s %8.1f %10.0f %8.1f %6lld %10.2f\n", row.name, elapsed, polls, cpu,
+    std::printf("%-46s %-8s %8.1f %10.0f %8.1f %6lld %10.2f\n", row.name, plainTimers ? "QTimer" : "schedule",
+                elapsed, polls, cpu,
                 static_cast<long long>(recordings), longestTickNs / 1e6);
     std::fflush(stdout);
 }
@@ -158,20 +181,26 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
 
     const Row rows[] = {
         {"logs off, simulated port", false, nullptr},
+        {"logs off, virtual receiver, built-in stations", false, "built-in"},
+        {"logs off, virtual receiver, 100000 stations", false, nullptr, false, 100000},
         {"Log=1 WavLog=1, virtual receiver, no station", true, "101700 on"},
         {"Log=1 WavLog=1, virtual receiver, 2 s on/off", true, "145500 2/2"},
         {"Log=1 WavLog=1, sound input, 2 s on/off", true, "145500 2/2", true},
     };
-    std::printf("%-44s %8s %10s %8s %6s %10s\n", "program", "wall s", "polls/s", "CPU %", "WAVs", "Timer7 ms");
+    std::printf("%-46s %-8s %8s %10s %8s %6s %10s\n", "program", "timers", "wall s", "polls/s", "CPU %", "WAVs",
+                "Timer7 ms");
     for (const Row& row : rows) {
+        if (!only.isEmpty() && !QString::fromLatin1(row.name).contains(only)) continue;
         if (row.soundInput && QMediaDevices::audioInputs().isEmpty()) {
             std::printf("%-44s (no sound input: run under scripts/pulse-null-source.sh run)\n", row.name);
             continue;
         }
-        Measure(row, seconds);
+        // Each way twice, in turn, so the order does not favour one.
+        for (bool plain : {false, true, true, false}) Measure(row, seconds, plain);
     }
     return 0;
 }

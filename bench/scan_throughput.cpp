@@ -2,9 +2,14 @@
 // and how long a full sweep of the default band at 5 kHz takes (positions 0
 // to 34600, 34601 loads, nothing busy) against 34601 intervals.
 //
-//   scan_throughput            (offscreen unless QT_QPA_PLATFORM says otherwise)
+//   scan_throughput [--pair | --quick]   (offscreen unless QT_QPA_PLATFORM says otherwise)
+//
+// The timed sweeps run with Qt's plain QTimer under the scan timer and with
+// the absolute schedule the program uses. --pair: only the two sweeps with
+// the window hidden; --quick: only the one on the schedule.
 
 #include "mainwin/form1.h"
+#include "mainwin/scheduled_timer.h"
 #include "mainwin/toolkit.h"
 #include "radio/inpout.h"
 #include "radio/settings_store.h"
@@ -22,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -62,10 +68,11 @@ struct Rig {
     std::unique_ptr<mainwin::Form1> form;
     scan::Scanner* scanner = nullptr;
 
-    explicit Rig(bool shown)
+    explicit Rig(bool shown, bool plainTimers = false)
     {
         WriteStore(store);
         form = std::make_unique<mainwin::Form1>(store, io, toolkit, activation);
+        for (auto* timer : form->findChildren<mainwin::ScheduledTimer*>()) timer->SetAbsoluteSchedule(!plainTimers);
         scanner = scan::AttachScanner(*form);
         form->Form_Load();
         if (shown) form->show();
@@ -102,9 +109,9 @@ Row DirectTicks()
 
 // The scan on Timer1 at 1 ms, from position 0 until the tick that loads the
 // upper edge.
-Row TimedSweep(bool shown)
+Row TimedSweep(bool shown, bool plainTimers)
 {
-    Rig rig(shown);
+    Rig rig(shown, plainTimers);
     auto& f = *rig.form;
     long long ticks = 0;
     QEventLoop loop;
@@ -118,7 +125,10 @@ Row TimedSweep(bool shown)
     loop.exec();
     const double s = clock.nsecsElapsed() / 1e9;
     f.Command2->click();
-    return {shown ? "Timer1 at 1 ms, window shown" : "Timer1 at 1 ms, window hidden", ticks, s};
+    static const char* const names[2][2] = {
+        {"Timer1 at 1 ms, schedule, window hidden", "Timer1 at 1 ms, schedule, window shown"},
+        {"Timer1 at 1 ms, QTimer, window hidden", "Timer1 at 1 ms, QTimer, window shown"}};
+    return {names[plainTimers][shown], ticks, s};
 }
 
 } // namespace
@@ -132,8 +142,11 @@ int main(int argc, char** argv)
     std::printf("Range scan, default band at 5 kHz: %d loads; ideal at 1 ms = %.3f s (platform %s)\n\n", kLoads,
                 kIdealSeconds, qPrintable(QApplication::platformName()));
     std::printf("%-44s %8s %10s %10s %9s %8s\n", "run", "ticks", "seconds", "ticks/s", "sweep s", "x ideal");
-    Print(DirectTicks());
-    Print(TimedSweep(false));
-    Print(TimedSweep(true));
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    const bool pair = argc > 1 && std::strcmp(argv[1], "--pair") == 0;
+    if (!quick && !pair) Print(DirectTicks());
+    if (!quick) Print(TimedSweep(false, true));
+    Print(TimedSweep(false, false));
+    if (!quick && !pair) Print(TimedSweep(true, false));
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "radio/virtual_receiver.h"
 
 #include <QElapsedTimer>
+#include <QStringList>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -32,6 +33,41 @@ public:
 private:
     radio::VirtualReceiver& r_;
 };
+
+// `count` stations spread over 47-220 MHz, one in ten always on, the rest
+// on and off; the same list on every run.
+QString ManyStations(int count)
+{
+    QStringList entries;
+    std::uint32_t x = 12345;
+    for (int i = 0; i < count; ++i) {
+        x = x * 1664525u + 1013904223u;
+        const double khz = 47000 + (x >> 8) % 346000 * 0.5;
+        entries << (i % 10 == 0 ? QStringLiteral("%1 on").arg(khz) : QStringLiteral("%1 3/5").arg(khz));
+    }
+    return entries.join(QStringLiteral("; "));
+}
+
+// A poll and a load on a receiver with a long station list.
+void LongList(int count, const radio::TunerState& band)
+{
+    const QString text = ManyStations(count);
+    QElapsedTimer made;
+    made.start();
+    radio::VirtualReceiver receiver({radio::kVirtualReceiverIf, text});
+    const double makeMs = made.nsecsElapsed() / 1e6;
+    radio::Inpout io(std::make_unique<Forward>(receiver), [](int) {});
+    radio::TunerState s = band;
+    volatile unsigned sink = 0;
+    radio::LoadPosition(s, io, radio::PositionOf(s, 145505), radio::LoadSequence::Sent1);
+    std::printf("%-40s %12.1f\n", qPrintable(QStringLiteral("%1 stations: ReadStatus").arg(count)),
+                NanosecondsPer(1'000'000, [&] { sink = sink + receiver.ReadStatus(); }));
+    std::int32_t position = 0;
+    std::printf("%-40s %12.1f\n", qPrintable(QStringLiteral("%1 stations: LoadPosition").arg(count)),
+                NanosecondsPer(2'000, [&] { radio::LoadPosition(s, io, position++ % 30000, radio::LoadSequence::Sent1); }));
+    std::printf("%-40s %12.1f\n", qPrintable(QStringLiteral("%1 stations: making the receiver (ms)").arg(count)),
+                makeMs);
+}
 
 } // namespace
 
@@ -63,5 +99,6 @@ int main()
     radio::LoadPosition(s, io, radio::PositionOf(s, 101200), radio::LoadSequence::Sent1);
     std::printf("%-40s %12.1f\n", "Audio: one second, station heard",
                 NanosecondsPer(50, [&] { receiver.Audio().Read(second.data(), second.size()); }));
+    for (int count : {1'000, 100'000}) LongList(count, s);
     return 0;
 }

@@ -9,7 +9,7 @@ PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev
   libsndfile1-dev libgtest-dev
-  libgpiod-dev libftdi1-dev
+  libgpiod-dev libftdi1-dev libbenchmark-dev
   fonts-dseg fonts-dejavu-core scdoc
 )
 if [[ "${TELVARO_PACKAGE_TOOLS:-0}" == 1 ]]; then

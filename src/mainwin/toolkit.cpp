@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "radio/leading_number.h"
+#include "scheduled_timer.h"
 
 namespace mainwin {
 
@@ -82,7 +83,7 @@ void SetOuterSizeFU(QWidget* window, int width, int height)
 
 QTimer* MakeTimer(QObject* parent, int intervalMs, bool enabled)
 {
-    auto* timer = new QTimer(parent);
+    auto* timer = new ScheduledTimer(parent);
     timer->setTimerType(Qt::PreciseTimer);
     timer->setInterval(intervalMs);
     if (enabled) timer->start();

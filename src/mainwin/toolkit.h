@@ -93,7 +93,8 @@ inline constexpr int kFrameHeightFU = 510;
 // Gives a fixed-size window the client size that matches the outer size.
 void SetOuterSizeFU(QWidget* window, int width, int height);
 
-// A precise timer; 1 ms means as often as possible.
+// A precise timer on an absolute schedule (scheduled_timer.h): 1 ms means
+// 1000 ticks a second whenever a tick takes less than that.
 QTimer* MakeTimer(QObject* parent, int intervalMs, bool enabled);
 
 // An interval a QTimer can take: from 1 ms to one hour.

@@ -1,6 +1,7 @@
 #include "inpout.h"
 
 #include "leading_number.h"
+#include "precise_sleep.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,7 +18,7 @@ int DelayMilliseconds(double delay)
 void SystemSleep(int ms)
 {
     if (ms <= 0) std::this_thread::yield();
-    else std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    else SleepAtLeast(std::chrono::milliseconds(ms));
 }
 
 Inpout::Inpout(std::unique_ptr<ParallelPort> port, Sleeper sleeper)

@@ -46,6 +46,8 @@ private:
     Sleeper sleeper_;
 };
 
+// The sleep of a load: at least `ms` and close to it (precise_sleep.h);
+// 0 gives up the time slice.
 void SystemSleep(int ms);
 
 } // namespace radio

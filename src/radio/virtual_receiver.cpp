@@ -77,15 +77,35 @@ StationList ParseStations(const QString& text)
             }
         }
         if (!ok) {
-            list.problems << QStringLiteral("Станция \"%1\" в списке [Simulator] Stations не распознана и "
-                                            "пропущена. Ожидается частота в кГц и on или время в эфире/паузы "
-                                            "в секундах, например \"145500 4/4\" или \"101700 on\".")
-                                 .arg(entry);
+            list.skipped << entry;
             continue;
         }
         list.stations.push_back(station);
     }
+    if (!list.skipped.isEmpty()) list.problems << SkippedStationsMessage(list.skipped);
     return list;
+}
+
+QString SkippedStationsMessage(const QStringList& skipped)
+{
+    // A list can hold any number of bad entries, and an entry any length:
+    // one box of bounded size says them all.
+    const auto shown = [](const QString& entry) {
+        return entry.size() <= kSkippedEntryShown ? entry : entry.left(kSkippedEntryShown) + QStringLiteral("…");
+    };
+    const QString expected = QStringLiteral("Ожидается частота в кГц и on или время в эфире/паузы в секундах, "
+                                            "например \"145500 4/4\" или \"101700 on\".");
+    if (skipped.isEmpty()) return {};
+    if (skipped.size() == 1)
+        return QStringLiteral("Станция \"%1\" в списке [Simulator] Stations не распознана и пропущена. %2")
+            .arg(shown(skipped.front()), expected);
+    QStringList first;
+    for (const QString& entry : skipped.mid(0, kSkippedEntriesNamed)) first << QStringLiteral("\"%1\"").arg(shown(entry));
+    const QString more = skipped.size() > kSkippedEntriesNamed ? QStringLiteral(", …") : QString();
+    return QStringLiteral("Записей в списке [Simulator] Stations, которые не распознаны и пропущены: %1 "
+                          "(%2%3). %4")
+        .arg(skipped.size())
+        .arg(first.join(QStringLiteral(", ")), more, expected);
 }
 
 QString DefaultStations()
@@ -167,6 +187,7 @@ VirtualReceiver::VirtualReceiver(const VirtualReceiverConfig& config, Clock cloc
       origin_(clock_()),
       audio_(std::make_unique<VirtualReceiverAudio>(*this))
 {
+    IndexStations();
 }
 
 VirtualReceiver::~VirtualReceiver() = default;
@@ -186,7 +207,18 @@ void VirtualReceiver::WriteData(std::uint8_t value)
 void VirtualReceiver::SetStations(StationList stations)
 {
     stations_ = std::move(stations);
+    IndexStations();
     Tune(tuned_);
+}
+
+void VirtualReceiver::IndexStations()
+{
+    const auto& list = stations_.stations;
+    byFrequency_.resize(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) byFrequency_[i] = static_cast<int>(i);
+    std::stable_sort(byFrequency_.begin(), byFrequency_.end(), [&list](int a, int b) {
+        return list[static_cast<std::size_t>(a)].frequency < list[static_cast<std::size_t>(b)].frequency;
+    });
 }
 
 void VirtualReceiver::Tune(std::optional<double> tuned)
@@ -195,11 +227,26 @@ void VirtualReceiver::Tune(std::optional<double> tuned)
     inBand_.clear();
     alwaysHeard_ = -1;
     if (!tuned_) return;
-    for (int i = 0; i < static_cast<int>(stations_.stations.size()); ++i) {
-        const Station& s = stations_.stations[static_cast<std::size_t>(i)];
-        if (std::fabs(*tuned_ - s.frequency) > kStationHalfBandwidth) continue;
-        inBand_.push_back(i);
-        if (alwaysHeard_ < 0 && s.AlwaysOn()) alwaysHeard_ = i;
+    // A load costs the same however long the list: only the stations near
+    // the tuned frequency are looked at. The window is a little wider than
+    // the passband, and the passband test below is the exact one.
+    const auto& list = stations_.stations;
+    const double t = *tuned_;
+    if (std::isnan(t)) return;
+    auto it = std::lower_bound(byFrequency_.begin(), byFrequency_.end(), t - kStationHalfBandwidth - 1,
+                               [&list](int i, double f) { return list[static_cast<std::size_t>(i)].frequency < f; });
+    for (; it != byFrequency_.end(); ++it) {
+        const Station& s = list[static_cast<std::size_t>(*it)];
+        if (s.frequency > t + kStationHalfBandwidth + 1) break;
+        if (std::fabs(t - s.frequency) <= kStationHalfBandwidth) inBand_.push_back(*it);
+    }
+    // The first station of the list on the air is the one heard.
+    std::sort(inBand_.begin(), inBand_.end());
+    for (int i : inBand_) {
+        if (list[static_cast<std::size_t>(i)].AlwaysOn()) {
+            alwaysHeard_ = i;
+            break;
+        }
     }
 }
 

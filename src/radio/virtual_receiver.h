@@ -60,11 +60,20 @@ struct Station {
 
 struct StationList {
     std::vector<Station> stations;
-    QStringList problems;   // one message per entry skipped, ready to show the user
+    QStringList skipped;    // entries that could not be read, as written
+    QStringList problems;   // at most one message for all of them, ready to show the user
 };
 
-// Reads a stations text. Empty entries are ignored; an entry that cannot be
-// read is skipped with a problem. Also takes the form the store gives for an
+// How many skipped entries the message names, and how much of each.
+inline constexpr int kSkippedEntriesNamed = 5;
+inline constexpr int kSkippedEntryShown = 40;
+
+// The one message for the entries a station list skipped (empty for none):
+// the entry itself when there is one, else their count and the first few.
+QString SkippedStationsMessage(const QStringList& skipped);
+
+// Reads a stations text. Empty entries are ignored; entries that cannot be
+// read are skipped and said in one message. Also takes the form the store gives for an
 // unquoted list ("a, b, c").
 StationList ParseStations(const QString& text);
 
@@ -119,6 +128,7 @@ public:
 
 private:
     void Tune(std::optional<double> tuned);
+    void IndexStations();
 
     double intermediateFreq_;
     StationList stations_;
@@ -127,7 +137,8 @@ private:
     SynthDecoder decoder_;
     std::optional<DecodedLoad> lastLoad_;
     std::optional<double> tuned_;
-    std::vector<int> inBand_;        // stations within the passband of tuned_
+    std::vector<int> byFrequency_;   // station indices in order of frequency, for tuning
+    std::vector<int> inBand_;        // stations within the passband of tuned_, in list order
     int alwaysHeard_ = -1;           // one of them that never goes off, or -1
     std::unique_ptr<VirtualReceiverAudio> audio_;
 };

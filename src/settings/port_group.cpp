@@ -1,5 +1,7 @@
 #include "port_group.h"
 
+#include <limits>
+
 #include "port_switch.h"
 
 #include "mainwin/form1.h"
@@ -59,6 +61,9 @@ PortGroup::PortGroup(mainwin::Form1& main, radio::PortFactoryHooks hooks, QWidge
     StationsLabel = Caption(this, "PortStationsLabel", QStringLiteral("Станции (sim):"), 120, 1530, 1800);
     Stations = new QLineEdit(this);
     Stations->setObjectName(QStringLiteral("PortStations"));
+    // A long list is shown whole: cut to the default 32767 characters, the
+    // next save would write the cut list over the stored one.
+    Stations->setMaxLength(std::numeric_limits<int>::max());
     PlaceFU(Stations, 1980, 1500, 8700, 330);
 
     connect(Device, &QComboBox::currentIndexChanged, this, [this](int) { ShowStationsWhenSimulated(); });

@@ -443,3 +443,34 @@ TEST(PortGroup, TraceThatStopsWritingIsReportedOnceAndShownOnThePortLine)
     for (const auto& m : t.h.toolkit.shown) reports += m.text.contains("трассировк") ? 1 : 0;
     EXPECT_EQ(reports, 1u);
 }
+
+// A list with thousands of entries it cannot read gives one box, whether the
+// receiver is opened by the dialog or takes the list while running; a list
+// longer than a line edit's default limit is kept whole.
+TEST(PortGroup, ManyUnreadableStationsGiveOneBox)
+{
+    QStringList bad;
+    for (int i = 0; i < 5000; ++i) bad << QStringLiteral("x%1").arg(i);
+    const QString list = QStringLiteral("60000 on; ") + bad.join(QStringLiteral("; "));
+    for (bool opened : {true, false}) {
+        SCOPED_TRACE(opened ? "receiver opened by the dialog" : "list edited alone");
+        DialogHarness t;
+        t.realSimulator = true;
+        if (opened) t.h.store->WriteSetting("Simulator", "Stations", list);
+        t.Start();
+        auto& d = t.Open();
+        if (opened) {
+            Choose(d.Port->Device, "sim");
+        } else {
+            Choose(d.Port->Device, "sim");
+            t.Save();
+            t.h.toolkit.shown.clear();
+            t.Open();
+            d.Port->Stations->setText(list);
+        }
+        t.Save();
+        ASSERT_EQ(t.h.toolkit.shown.size(), 1u);
+        EXPECT_TRUE(t.h.toolkit.shown[0].text.contains(QStringLiteral(": 5000 (\"x0\""))) << t.h.toolkit.shown[0].text.toStdString();
+        EXPECT_EQ(t.h.Read("Simulator", "Stations"), list);
+    }
+}

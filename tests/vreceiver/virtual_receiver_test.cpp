@@ -37,7 +37,7 @@ struct Rig {
 
 TEST(Stations, ReadsEntriesWhateverTheSeparator)
 {
-    struct Case { const char* text; std::vector<Station> expected; int problems; };
+    struct Case { const char* text; std::vector<Station> expected; int skipped; };
     const Case cases[] = {
         {"145500 4/4; 121500 2/6; 101700 on", {{145500, 4, 4}, {121500, 2, 6}, {101700, 0, 0}}, 0},
         {"145500 4/4,121500 2/6 ,101700 ON", {{145500, 4, 4}, {121500, 2, 6}, {101700, 0, 0}}, 0},
@@ -57,8 +57,35 @@ TEST(Stations, ReadsEntriesWhateverTheSeparator)
             EXPECT_EQ(list.stations[i].onSeconds, c.expected[i].onSeconds);
             EXPECT_EQ(list.stations[i].offSeconds, c.expected[i].offSeconds);
         }
-        EXPECT_EQ(list.problems.size(), c.problems);
+        EXPECT_EQ(list.skipped.size(), c.skipped);
+        EXPECT_EQ(list.problems.size(), c.skipped ? 1 : 0);   // one message for them all
     }
+}
+
+// However many entries are bad, and however long, one message of bounded
+// size says how many and names the first few.
+TEST(Stations, SkippedEntriesMakeOneBoundedMessage)
+{
+    QStringList bad;
+    for (int i = 0; i < 100'000; ++i) bad << QStringLiteral("bad%1").arg(i);
+    const StationList many = ParseStations(QStringLiteral("145500 on; ") + bad.join(QStringLiteral("; ")));
+    EXPECT_EQ(many.stations.size(), 1u);
+    EXPECT_EQ(many.skipped.size(), 100'000);
+    ASSERT_EQ(many.problems.size(), 1);
+    const QString& m = many.problems.front();
+    EXPECT_TRUE(m.contains(QStringLiteral(": 100000 ("))) << m.toStdString();
+    for (int i = 0; i < kSkippedEntriesNamed; ++i) EXPECT_TRUE(m.contains(QStringLiteral("\"bad%1\"").arg(i)));
+    EXPECT_FALSE(m.contains(QStringLiteral("\"bad%1\"").arg(kSkippedEntriesNamed)));
+    EXPECT_LT(m.size(), 600);
+
+    // A single huge entry is shown shortened; "%1" in an entry stays as typed.
+    const QString huge = QStringLiteral("%1 ") + QString(100'000, u'x');
+    const StationList one = ParseStations(huge);
+    ASSERT_EQ(one.problems.size(), 1);
+    EXPECT_TRUE(one.problems.front().startsWith(QStringLiteral("Станция \"%1 xxx")));
+    EXPECT_LT(one.problems.front().size(), 300);
+    EXPECT_EQ(one.skipped.front(), huge);
+    EXPECT_TRUE(ParseStations(QStringLiteral("a; b")).problems.front().contains(QStringLiteral(": 2 (\"a\", \"b\").")));
 }
 
 TEST(Stations, ProblemNamesTheEntrySkipped)
@@ -141,6 +168,41 @@ TEST(VirtualReceiver, AnyStationOnTheAirInThePassbandIsHeard)
     EXPECT_DOUBLE_EQ(rig.receiver.HeardStation()->frequency, 145502.5);
     rig.now = 3500;   // both off
     EXPECT_EQ(rig.receiver.ReadStatus(), 127);
+}
+
+// The lookup by frequency hears what walking the whole list would: within the
+// passband the first always-on station of the list, else the first one on the
+// air, on a list out of order,
+// with duplicates and stations exactly at the passband's edges.
+TEST(VirtualReceiver, LookupByFrequencyHearsWhatTheWholeListWould)
+{
+    const QString text = QStringLiteral(
+        "145510 3/5; 145497.5 on; 145500 1/1; 145500 on; 145502.5 2/2; 101700 on; 145492.5 on; "
+        "145507.5 1/3; 145505 4/4; 47000 on; 220000 1/1; 145502.5 on");
+    Rig rig(text);
+    const auto& list = rig.receiver.Stations();
+    for (double tuned : {145490.0, 145495.0, 145497.5, 145500.0, 145502.5, 145505.0, 145507.5, 145510.0,
+                         145512.5, 47000.0, 46997.5, 220002.5, 101700.0, 150000.0}) {
+        for (qint64 now : {0, 1500, 2500, 3500, 6500}) {
+            SCOPED_TRACE(QStringLiteral("%1 kHz at %2 ms").arg(tuned).arg(now).toStdString());
+            rig.now = now;
+            rig.Tune(tuned);
+            const Station* expected = nullptr;
+            for (bool alwaysOnly : {true, false}) {
+                for (const Station& st : list) {
+                    if (!expected && std::fabs(tuned - st.frequency) <= kStationHalfBandwidth &&
+                        (alwaysOnly ? st.AlwaysOn() : st.OnAir(now)))
+                        expected = &st;
+                }
+            }
+            EXPECT_EQ(rig.receiver.HeardStation(), expected);
+        }
+    }
+    // A new list is looked up as well, keeping the tuning.
+    rig.Tune(145500);
+    rig.receiver.SetStations(ParseStations(QStringLiteral("101700 on; 145501 on")));
+    ASSERT_TRUE(rig.receiver.HeardStation());
+    EXPECT_DOUBLE_EQ(rig.receiver.HeardStation()->frequency, 145501);
 }
 
 // A range scan at the 5 kHz step, 400 ms per step, polled every 10 ms as the

@@ -1,0 +1,167 @@
+// The toolkit's timer on the real event loop: a QTimer in every respect,
+// run by an absolute schedule, a late tick never made up twice.
+#include "mainwin/scheduled_timer.h"
+#include "mainwin/toolkit.h"
+#include "radio/precise_sleep.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace mainwin {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs the event loop until `done` or a generous limit; returns `done`.
+bool RunUntil(const std::function<bool()>& done)
+{
+    QDeadlineTimer limit(5000);
+    while (!done() && !limit.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return done();
+}
+
+// Whether Qt's event dispatcher would fire the timer as well.
+bool QtHolds(QTimer& timer)
+{
+    return !QAbstractEventDispatcher::instance()->registeredTimers(&timer).isEmpty();
+}
+
+struct Counted {
+    Counted(int intervalMs, bool enabled)
+        : timer(static_cast<ScheduledTimer*>(MakeTimer(nullptr, intervalMs, enabled)))
+    {
+        QObject::connect(timer.get(), &QTimer::timeout, [this] { ++ticks; });
+    }
+    std::unique_ptr<ScheduledTimer> timer;
+    int ticks = 0;
+};
+
+TEST(ScheduledTimer, BehavesAsAQTimerWhileTheScheduleRunsIt)
+{
+    Counted c(1, false);
+    ASSERT_NE(dynamic_cast<ScheduledTimer*>(c.timer.get()), nullptr);
+    EXPECT_FALSE(c.timer->isActive());
+    EXPECT_FALSE(c.timer->OnSchedule());
+
+    c.timer->start();
+    EXPECT_TRUE(c.timer->isActive());
+    EXPECT_TRUE(c.timer->OnSchedule());
+    EXPECT_FALSE(QtHolds(*c.timer));
+    EXPECT_EQ(c.timer->interval(), 1);
+    EXPECT_TRUE(RunUntil([&] { return c.ticks >= 20; }));
+
+    // A restart, a new interval and the same interval again keep it on the schedule.
+    c.timer->start();
+    EXPECT_FALSE(QtHolds(*c.timer));
+    c.timer->setInterval(2);
+    EXPECT_FALSE(QtHolds(*c.timer));
+    c.timer->start(2);
+    EXPECT_FALSE(QtHolds(*c.timer));
+    c.timer->setInterval(2);   // Qt re-registers without a notice; its first tick hands it back
+    EXPECT_EQ(c.timer->interval(), 2);
+    int before = c.ticks;
+    EXPECT_TRUE(RunUntil([&] { return c.ticks >= before + 5; }));
+    EXPECT_TRUE(c.timer->OnSchedule());
+    EXPECT_FALSE(QtHolds(*c.timer));
+
+    // Stopped, it stays quiet.
+    c.timer->stop();
+    EXPECT_FALSE(c.timer->isActive());
+    EXPECT_FALSE(c.timer->OnSchedule());
+    before = c.ticks;
+    radio::SleepAtLeast(5ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.ticks, before);
+
+    // Qt's own timer when asked, and back.
+    c.timer->start();
+    c.timer->SetAbsoluteSchedule(false);
+    EXPECT_TRUE(c.timer->isActive());
+    EXPECT_FALSE(c.timer->OnSchedule());
+    EXPECT_TRUE(QtHolds(*c.timer));
+    before = c.ticks;
+    EXPECT_TRUE(RunUntil([&] { return c.ticks >= before + 5; }));
+    c.timer->SetAbsoluteSchedule(true);
+    EXPECT_TRUE(c.timer->OnSchedule());
+    before = c.ticks;
+    EXPECT_TRUE(RunUntil([&] { return c.ticks >= before + 5; }));
+}
+
+TEST(ScheduledTimer, SingleShotAndZeroIntervalStayQtsOwn)
+{
+    Counted single(1, false);
+    single.timer->setSingleShot(true);
+    single.timer->start();
+    EXPECT_FALSE(single.timer->OnSchedule());
+    EXPECT_TRUE(RunUntil([&] { return single.ticks == 1 && !single.timer->isActive(); }));
+    radio::SleepAtLeast(5ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(single.ticks, 1);
+
+    Counted zero(0, true);
+    EXPECT_FALSE(zero.timer->OnSchedule());
+    EXPECT_TRUE(RunUntil([&] { return zero.ticks >= 3; }));
+}
+
+TEST(ScheduledTimer, ALateTickComesOnceAndTheMissedOnesAreDropped)
+{
+    Counted c(1, true);
+    ASSERT_TRUE(RunUntil([&] { return c.ticks >= 1; }));
+    const int before = c.ticks;
+    const auto dropped = c.timer->DroppedTicks();
+    radio::SleepAtLeast(30ms);   // the program busy for 30 intervals
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.ticks, before + 1);
+    EXPECT_GE(c.timer->DroppedTicks() - dropped, 28u);
+}
+
+TEST(ScheduledTimer, StoppedInItsOwnTickGivesNoFurtherTick)
+{
+    Counted c(1, true);
+    QObject::connect(c.timer.get(), &QTimer::timeout, [&] {
+        c.timer->stop();
+        radio::SleepAtLeast(3ms);   // expirations pile up behind the stop
+    });
+    ASSERT_TRUE(RunUntil([&] { return c.ticks >= 1; }));
+    radio::SleepAtLeast(3ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.ticks, 1);
+    EXPECT_FALSE(c.timer->isActive());
+}
+
+// Timers share the thread's schedule: one deleted in its own tick, with
+// others still running or none left, takes nothing else with it.
+TEST(ScheduledTimer, ATimerDeletedInItsTickLeavesTheOthersTicking)
+{
+    auto other = std::make_unique<Counted>(2, true);
+    auto* doomed = MakeTimer(nullptr, 1, true);
+    int doomedTicks = 0;
+    QObject::connect(doomed, &QTimer::timeout, [&] {
+        ++doomedTicks;
+        delete doomed;
+    });
+    ASSERT_TRUE(RunUntil([&] { return doomedTicks == 1 && other->ticks >= 3; }));
+    EXPECT_EQ(doomedTicks, 1);
+
+    // The last timer of the thread going in its tick, then a new one.
+    auto* last = MakeTimer(nullptr, 1, true);
+    other.reset();
+    bool gone = false;
+    QObject::connect(last, &QTimer::timeout, [&] {
+        gone = true;
+        delete last;
+    });
+    ASSERT_TRUE(RunUntil([&] { return gone; }));
+    Counted again(1, true);
+    EXPECT_TRUE(again.timer->OnSchedule());
+    EXPECT_TRUE(RunUntil([&] { return again.ticks >= 3; }));
+}
+
+} // namespace
+} // namespace mainwin
