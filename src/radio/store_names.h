@@ -39,6 +39,14 @@ inline const QString kSimulator = QStringLiteral("Simulator");
 inline const QString kSimulatorIf = QStringLiteral("IF");
 inline const QString kSimulatorStations = QStringLiteral("Stations");
 
+// Scanner extras: lockouts, priority channel, resume delay.
+inline const QString kScan = QStringLiteral("Scan");
+inline const QString kScanLockout = QStringLiteral("Lockout");
+inline const QString kScanPriorityChannel = QStringLiteral("PriorityChannel");
+inline const QString kScanPriorityInterval = QStringLiteral("PriorityInterval");
+inline const QString kScanPrioritySettle = QStringLiteral("PrioritySettle");
+inline const QString kScanResumeDelay = QStringLiteral("ResumeDelay");
+
 // Key of memory channel or library slot k: "$1", "$2", ...
 inline QString ChannelKey(int k) { return QStringLiteral("$") + QString::number(k); }
 
