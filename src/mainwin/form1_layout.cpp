@@ -208,7 +208,7 @@ void Form1::BuildControls()
     PlaceFU(PortLabel, 6000, 240, 4900, 255);
     StatusLabel = Make<QLabel>(Frame3, "StatusLabel");
     StatusLabel->setTextFormat(Qt::PlainText);
-    PlaceFU(StatusLabel, 3600, 540, 7260, 255);
+    PlaceFU(StatusLabel, 3600, 540, 4560, 255);   // buttons at its right
 
     // Out of sight even when expanded.
     MMControl1 = Make<QWidget>(this, "MMControl1");

@@ -1,5 +1,6 @@
 #include "scanner.h"
 
+#include "lockout_controls.h"
 #include "scan_common.h"
 
 #include "mainwin/form1.h"
@@ -90,6 +91,7 @@ Scanner* AttachScanner(mainwin::Form1& form)
     QObject::connect(form.Timer2, &QTimer::timeout, scanner, &Scanner::Timer2_Timer);
     QObject::connect(form.Timer3, &QTimer::timeout, scanner, &Scanner::Timer3_Timer);
     form.onActivated.push_back([scanner] { scanner->FromTo().Activated(); });
+    scanner->Lockouts = new LockoutControls(form, *scanner);
     return scanner;
 }
 

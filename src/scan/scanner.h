@@ -19,6 +19,8 @@ class Form1;
 
 namespace scan {
 
+class LockoutControls;
+
 class Scanner : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +42,8 @@ public:
     ChannelScan& Channel() { return channel_; }
     PriorityWatch& Priority() { return priority_; }
     ScanContext& Context() { return context_; }
+
+    LockoutControls* Lockouts = nullptr;   // set by AttachScanner
 
     bool AnyRunning() const;
     // The extras from the store again (at every start, and when a lockout
