@@ -1,5 +1,7 @@
 // Telvaro: control program for a home-built VHF receiver and transmitter.
 
+#include "activity/attach.h"
+#include "app/activity_command.h"
 #include "channels/channel_windows.h"
 #include "channels/recall.h"
 #include "mainwin/form1.h"
@@ -21,6 +23,20 @@
 
 int main(int argc, char* argv[])
 {
+    // Options that need no window run before any widget exists.
+    bool exportActivity = false;
+    const QString activityFile = FindExportActivityOption(argc, argv, exportActivity);
+    if (exportActivity) {
+        QCoreApplication core(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Telvaro"));
+        QTextStream err(stderr);
+        if (activityFile.isEmpty()) {
+            err << "telvaro: --export-activity needs a file name (- for standard output)\n";
+            return 2;
+        }
+        return ExportActivityCommand(activityFile, err);
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Telvaro"));
 
@@ -49,6 +65,7 @@ int main(int argc, char* argv[])
     settings::AttachSettingsDialog(form1);
     channels::AttachChannelWindows(form1);
     stationlog::AttachStationLog(form1);
+    activity::AttachActivity(form1);
     toolkit.AddShutdownHook([&store] { store.Flush(); });
     toolkit.AddShutdownHook([&io] { io.Port().Flush(); });
     form1.RefreshPortLine();

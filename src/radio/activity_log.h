@@ -84,6 +84,8 @@ public:
     // Counts every change, so a view redraws only when something came in.
     quint64 Revision() const { return revision_; }
     QString LastError() const { return lastError_; }
+    // The file was there but could not be read: nothing is written to it.
+    bool Unreadable() const { return unreadable_; }
 
 private:
     void Fold();
