@@ -2,6 +2,7 @@
 
 #include "audio_group.h"
 #include "port_group.h"
+#include "scan_group.h"
 
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
@@ -78,6 +79,7 @@ void Form5::Form_Activate()
 
     Port->Fill();
     Audio->Fill();
+    ScanExtras->Fill();
 }
 
 void Form5::BackToMainWindow()
@@ -95,8 +97,10 @@ void Form5::Command1_Click()
 {
     const FieldTexts fields = Fields();
     if (Unchanged(fields, copy_)) {
+        if (!ScanExtras->Check(this)) return;
         if (!Port->Apply(this)) return;
         Audio->Save();
+        ScanExtras->Save();
         BackToMainWindow();
         return;
     }
@@ -106,11 +110,13 @@ void Form5::Command1_Click()
         Text(problem->field)->setFocus();
         return;
     }
+    if (!ScanExtras->Check(this)) return;
     if (!Port->Apply(this)) return;
 
     SettingsStore& store = main_.Store();
     for (const StoreWrite& w : SettingsWrites(fields)) store.WriteSetting(w.section, w.key, w.text);
     Audio->Save();
+    ScanExtras->Save();
     BackToMainWindow();
     // The main window's activation comes after this handler and restarts
     // its tuning at the new lower edge.

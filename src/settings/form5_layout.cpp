@@ -4,6 +4,7 @@
 
 #include "audio_group.h"
 #include "port_group.h"
+#include "scan_group.h"
 
 #include "mainwin/form1.h"
 #include "mainwin/limited_edit.h"
@@ -132,6 +133,8 @@ void Form5::BuildControls(const radio::PortFactoryHooks& portHooks)
     PlaceFU(Port, 120, 5280, 10845, 1980);
     Audio = new AudioGroup(main_.Store(), this);
     PlaceFU(Audio, 120, 7350, 10845, 750);
+    ScanExtras = new ScanGroup(main_.Store(), main_.Kit(), this);
+    PlaceFU(ScanExtras, 11300, 2800, 5800, 2250);
 
     Command1 = new QPushButton(QStringLiteral("Сохранить и выйти"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
