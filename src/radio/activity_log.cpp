@@ -204,11 +204,13 @@ bool ActivityLog::Add(const CarrierRecord& record)
     QDir().mkpath(QFileInfo(path_).absolutePath());
     QFile file(path_);
     const bool fresh = !file.exists();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) {
         lastError_ = file.errorString();
         return false;
     }
     QByteArray text = fresh ? FormatActivity({}) : QByteArray();
+    // A file edited by hand may end without a newline: never glue a record to its last line.
+    if (!fresh && file.size() > 0 && file.seek(file.size() - 1) && file.peek(1) != "\n") text += '\n';
     text += FormatRecordLine(record);
     if (file.write(text) != text.size()) {
         lastError_ = file.errorString();
