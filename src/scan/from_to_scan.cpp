@@ -134,7 +134,7 @@ void FromToScan::Tick()
     auto& s = f.State();
     if (priority_.ScanTick()) return;
     ShowScanningComment(f);
-    if (context_.Hold(s.Busy)) return;   // hold: the display keeps the frequency loaded last
+    if (context_.Hold(BusyHere(f, context_))) return;   // hold: the display keeps the frequency loaded last
 
     const std::int32_t from = radio::PositionOf(s, FromFrequency());
     const std::int32_t to = radio::PositionOf(s, ToFrequency());

@@ -53,7 +53,7 @@ void RangeScan::Tick()
     auto& s = f.State();
     if (priority_.ScanTick()) return;
     ShowScanningComment(f);
-    if (context_.Hold(s.Busy)) return;   // hold on the frequency loaded last
+    if (context_.Hold(BusyHere(f, context_))) return;   // hold on the frequency loaded last
 
     if (!context_.options.lockouts.empty()) {
         // Locked-out frequencies are passed over: the next position is

@@ -367,3 +367,21 @@ TEST(ResumeDelay, ScanWaitsAfterTheCarrierDropsAndHoldsAgainWhenItReturns)
         EXPECT_EQ(!t.TakeLoads().empty(), s.moves) << "at " << s.at;
     }
 }
+
+TEST(Lockouts, CarrierOnALockedOutFrequencyTheScanStartsOnDoesNotHoldIt)
+{
+    // The receiver was left on 145500, locked out and on the air.
+    ScanHarness t([](auto& s) {
+        s.WriteSetting(radio::kFlags, radio::kBack, "145500");
+        Put(s, radio::kScanLockout, "145500");
+    });
+    t.h.log.statusScript = {0};
+    t.form->Timer6_Timer();
+    ASSERT_TRUE(t.form->State().Busy);
+    StartFromTo(t, "145490", "145510");
+    for (int i = 0; i < 4; ++i) {
+        t.scanner->Timer2_Timer();
+        t.form->Timer6_Timer();   // quiet elsewhere
+    }
+    EXPECT_EQ(KHz(t.TakeLoads()), (std::vector<int>{145490, 145495, 145505, 145510}));
+}
