@@ -6,7 +6,8 @@
 //    leaves them (one carrier about every two seconds): reading the file,
 //    building the table, drawing the day at the window's size.
 // 2. CPU share of the program during a 1 ms range scan on the virtual
-//    receiver, without and with the activity window open.
+//    receiver (its stations that come and go), without and with the
+//    activity window open.
 
 #include "activity/activity_picture.h"
 #include "activity/activity_window.h"
@@ -23,7 +24,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -43,9 +46,9 @@ double CpuSeconds()
     return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
-// About one carrier every two seconds over the 20 built-in stations, each
-// lasting one to eight seconds.
-std::deque<radio::CarrierRecord> ADay(qint64 end)
+// Carriers on the 20 built-in stations, one after another, each lasting
+// 0.1 s to `lengths` ms with up to `gaps` ms between them.
+std::deque<radio::CarrierRecord> ADay(qint64 end, int lengths = 7000, int gaps = 1000)
 {
     const std::int32_t stations[] = {101200, 101700, 102400, 103100, 103800, 118100, 118450, 118900, 119150, 121500,
                                      144300, 144450, 144800, 145500, 145600, 156300, 156800, 161975, 162400, 162550};
@@ -53,9 +56,9 @@ std::deque<radio::CarrierRecord> ADay(qint64 end)
     std::deque<radio::CarrierRecord> records;
     for (qint64 t = end - kDayMs; t < end;) {
         const auto f = stations[random() % 20];
-        const qint64 length = 1000 + random() % 7000;
+        const qint64 length = 100 + random() % lengths;
         records.push_back({f, t, t + length});
-        t += length + 200 + random() % 1000;
+        t += length + 200 + random() % gaps;
     }
     return records;
 }
@@ -125,28 +128,63 @@ void DayOfRecords(const QString& folder)
     std::printf("  %-44s %9.2f ms\n", "draw the last hour of it, 740 x 300 px", drawHour);
 }
 
+// The built-in stations that come and go (one always on would hold the scan for good).
+radio::VirtualReceiverConfig StationsThatComeAndGo()
+{
+    radio::VirtualReceiverConfig config;
+    config.stations = QStringLiteral("101200 2/3; 118100 3/7; 118900 4/6; 121500 2/6; 144300 3/9; 144800 1/4; "
+                                     "145500 4/4; 145600 6/6; 156300 3/5; 156800 2/6; 161975 1/3");
+    return config;
+}
+
 struct Rig {
     QTemporaryDir dir;
     radio::SettingsStore store{dir.filePath("Telvaro/Telvaro.ini")};
-    radio::Inpout io{std::make_unique<radio::VirtualReceiver>()};
+    radio::Inpout io{std::make_unique<radio::VirtualReceiver>(StationsThatComeAndGo())};
     mainwin::QtToolkit toolkit;
     mainwin::ActivationTracker activation;
     std::unique_ptr<mainwin::Form1> form;
     scan::Scanner* scanner = nullptr;
     activity::ActivityHost* host = nullptr;
 
-    Rig()
+    explicit Rig(const QString& activityFile = {})
     {
         WriteStore(store);
         form = std::make_unique<mainwin::Form1>(store, io, toolkit, activation);
         scanner = scan::AttachScanner(*form);
-        host = activity::AttachActivity(*form, dir.filePath("activity.csv"));
+        host = activity::AttachActivity(*form, activityFile.isEmpty() ? dir.filePath("activity.csv") : activityFile);
         form->Form_Load();
         form->show();
         activation.NoteActive(form.get());
         QApplication::processEvents();
     }
 };
+
+// The whole window painted (picture, ruler, table) with a day of records
+// in its file, as the user sees it on opening.
+void WindowWithADay(int lengths, int gaps, const char* what)
+{
+    QTemporaryDir dir;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    radio::ActivityData data;
+    data.records = ADay(now, lengths, gaps);
+    QFile file(dir.filePath("activity.csv"));
+    file.open(QIODevice::WriteOnly);
+    file.write(radio::FormatActivity(data));
+    file.close();
+
+    Rig rig(dir.filePath("activity.csv"));   // reads the file, folds it when over the bound
+    const double load = BestOf(3, [&] { rig.host->Log().Load(); });
+    QElapsedTimer opening;
+    opening.start();
+    rig.host->ShowWindow();
+    auto* window = rig.host->Window();
+    window->Span->setCurrentIndex(3);   // 24 hours
+    window->grab();
+    const double open = opening.nsecsElapsed() / 1e6;
+    const double paint = BestOf(5, [&] { window->Refresh(); window->grab(); });
+    std::printf("  %-44s %9zu %9.1f %9.1f %9.1f\n", what, rig.host->Log().Records().size(), load, open, paint);
+}
 
 void ScanShare(double seconds, bool window)
 {
@@ -177,6 +215,10 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     DayOfRecords(dir.path());
+    std::printf("\nThe window on a day of records (ms):\n  %-44s %9s %9s %9s %9s\n", "records", "carriers",
+                "read", "open", "repaint");
+    WindowWithADay(7000, 1000, "a carrier about every 5 s");
+    WindowWithADay(400, 100, "one every 0.6 s, folded to the bound at start");
     std::printf("\nCPU share of one core (platform %s):\n", qPrintable(QApplication::platformName()));
     std::printf("  %-44s %10s %10s %8s\n", "run", "wall", "cpu", "carriers");
     ScanShare(seconds, false);

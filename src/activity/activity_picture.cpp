@@ -26,8 +26,10 @@ QImage RenderActivity(const std::deque<radio::CarrierRecord>& records,
     const int w = size.width();
     const int h = size.height();
     const double perKHz = (w - 1) / double(view.toKHz - view.fromKHz);
-    // A mark at least 2 px wide, and as wide as a 5 kHz step when zoomed in.
-    const int markWidth = std::max(2, int(std::lround(perKHz * 5)));
+    // A mark at least 3 px wide, and as wide as a 5 kHz step when zoomed in;
+    // at least 3 px tall, so a carrier of a second shows on a day's picture.
+    const int markWidth = std::max(3, int(std::lround(perKHz * 5)));
+    constexpr int kMinHeight = 3;
     const double perMs = h / double(view.spanMs);
     const qint64 bottomMs = view.newestMs - view.spanMs;
 
@@ -37,7 +39,7 @@ QImage RenderActivity(const std::deque<radio::CarrierRecord>& records,
         const int top = int((view.newestMs - r.endMs) * perMs);
         const int bottom = int((view.newestMs - r.startMs) * perMs);
         const int x0 = std::max(0, x), x1 = std::min(w - 1, x + markWidth - 1);
-        const int y0 = std::max(0, top), y1 = std::min(h - 1, std::max(top, bottom));
+        const int y0 = std::max(0, top), y1 = std::min(h - 1, std::max(top + kMinHeight - 1, bottom));
         for (int y = y0; y <= y1; ++y) {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int px = x0; px <= x1; ++px) line[px] = colour;

@@ -103,6 +103,9 @@ ActivityWindow::ActivityWindow(mainwin::Form1& form, radio::ActivityLog& log,
     Table->setSelectionMode(QAbstractItemView::SingleSelection);
     Table->verticalHeader()->hide();
     Table->horizontalHeader()->setStretchLastSection(true);
+    Table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    Table->setWordWrap(false);
+    Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 6);
     layout->addWidget(Table, 2);
 
     auto* buttons = new QHBoxLayout;
