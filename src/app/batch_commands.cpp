@@ -1,5 +1,6 @@
 #include "batch_commands.h"
 
+#include "activity_command.h"
 #include "csv_commands.h"
 
 #include <QFile>
@@ -8,7 +9,8 @@
 
 namespace app {
 
-int RunBatchCommand(const BatchRequest& request, const RunPaths&, radio::SettingsStore& store, QTextStream& err)
+int RunBatchCommand(const BatchRequest& request, const RunPaths& paths, radio::SettingsStore& store,
+                    QTextStream& err)
 {
     QTextStream out(stdout);
     switch (request.kind) {
@@ -22,10 +24,8 @@ int RunBatchCommand(const BatchRequest& request, const RunPaths&, radio::Setting
         return ImportLibraryCommand(store, request.file, standardInput, out, err);
     }
     case BatchKind::ExportActivity:
-        break;
+        return ExportActivityCommand(request.file, err, paths.activityFile);
     }
-    err << "telvaro: --export-activity is not available in this build.\n";
-    err.flush();
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #include "command_line.h"
 #include "no_window.h"
 
+#include "activity/attach.h"
 #include "channels/channel_windows.h"
 #include "channels/recall.h"
 #include "mainwin/form1.h"
@@ -80,6 +81,7 @@ int main(int argc, char* argv[])
     stationlog::StationLogOptions logOptions;
     logOptions.directory = paths.logDirectory;
     stationlog::AttachStationLog(form1, logOptions);
+    activity::AttachActivity(form1, paths.activityFile);
     toolkit.AddShutdownHook([&store] { store.Flush(); });
     toolkit.AddShutdownHook([&io] { io.Port().Flush(); });
     toolkit.AddShutdownHook([&instance] { instance.Release(); });

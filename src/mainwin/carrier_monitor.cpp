@@ -19,13 +19,17 @@ void Form1::Timer6_Timer()
     const int v = io_.Inp32(radio::kStatusPort);
     if (!radio::IsCarrier(v)) {
         state_.Busy = false;
-        if (!Label10->text().isEmpty()) Label10->clear();
+        if (!Label10->text().isEmpty()) {
+            Label10->clear();
+            for (auto& hook : onCarrierChanged) hook(false);
+        }
         return;
     }
     if (Label10->text() == kBusyText) return;
     Label10->setText(kBusyText);
     state_.Busy = true;
     state_.BusyFreq = radio::ShownFrequency(state_, Slider1->value());
+    for (auto& hook : onCarrierChanged) hook(true);
 }
 
 void Form1::Label1_Click()

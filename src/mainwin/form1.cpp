@@ -191,6 +191,7 @@ void Form1::ShowLoad(std::int32_t position, bool sequence2)
     Label14->setText(shown.wordBits);
     Label16->setText(shown.loFrequency);
     RefreshPortLine();
+    for (auto& hook : onLoaded) hook();
 }
 
 void Form1::sent1(std::int64_t position)

@@ -147,6 +147,9 @@ public:
     // Hooks for the subsystems that attach to the window after it is built.
     // Each runs at the named moment, in the order added.
     std::vector<std::function<void()>> onActivated;  // after the activation steps
+    std::vector<std::function<void()>> onLoaded;     // after every synthesizer load
+    // The poll saw a carrier come (true) or go (false).
+    std::vector<std::function<void(bool)>> onCarrierChanged;
 
     // Shows which port is in use (lower frame); on the virtual receiver also
     // the frequency it decoded from the wire. Refreshed after every load and

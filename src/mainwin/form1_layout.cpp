@@ -208,10 +208,10 @@ void Form1::BuildControls()
     PlaceFU(PortLabel, 6000, 240, 4900, 255);
     StatusLabel = Make<QLabel>(Frame3, "StatusLabel");
     StatusLabel->setTextFormat(Qt::PlainText);
-    PlaceFU(StatusLabel, 3600, 540, 3600, 255);
+    PlaceFU(StatusLabel, 3600, 540, 2400, 255);
     RemoteLabel = Make<QLabel>(Frame3, "RemoteLabel");
     RemoteLabel->setTextFormat(Qt::PlainText);
-    PlaceFU(RemoteLabel, 7320, 540, 3540, 255);
+    PlaceFU(RemoteLabel, 6060, 540, 3420, 255);   // the activity button at its right
 
     // Out of sight even when expanded.
     MMControl1 = Make<QWidget>(this, "MMControl1");

@@ -45,6 +45,14 @@ inline const QString kRemote = QStringLiteral("Remote");
 inline const QString kRemoteEnabled = QStringLiteral("Enabled");   // "1" on, anything else off
 inline const QString kRemoteAddress = QStringLiteral("Address");   // HOST:PORT
 
+// Scanner extras: lockouts, priority channel, resume delay.
+inline const QString kScan = QStringLiteral("Scan");
+inline const QString kScanLockout = QStringLiteral("Lockout");
+inline const QString kScanPriorityChannel = QStringLiteral("PriorityChannel");
+inline const QString kScanPriorityInterval = QStringLiteral("PriorityInterval");
+inline const QString kScanPrioritySettle = QStringLiteral("PrioritySettle");
+inline const QString kScanResumeDelay = QStringLiteral("ResumeDelay");
+
 // Key of memory channel or library slot k: "$1", "$2", ...
 inline QString ChannelKey(int k) { return QStringLiteral("$") + QString::number(k); }
 

@@ -1,6 +1,8 @@
 #include "channel_scan.h"
 
+#include "priority_watch.h"
 #include "scan_common.h"
+#include "scan_context.h"
 
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
@@ -95,6 +97,7 @@ void ChannelScan::Start()
     }
     // The position in the list is kept: a restart with the same choice goes
     // on after the channel loaded last. Nothing is loaded here.
+    context_.ResetHold();
     f.Timer3->start();
     SetEnabled({f.Slider1, f.Check3, f.Command15, f.Command16, f.Command17}, false);
     f.Label9->setText(kScanningComment);
@@ -124,7 +127,8 @@ void ChannelScan::ToggleClick(int /*index*/)
 void ChannelScan::Tick()
 {
     auto& f = form_;
-    if (f.State().Busy) return;   // hold on the channel loaded last
+    if (priority_.ScanTick()) return;
+    if (context_.Hold(f.State().Busy)) return;   // hold on the channel loaded last
     if (scanListPos_ >= scanListCount_) scanListPos_ = 0;
     // Every toggle cleared during the scan: nothing to load until one is
     // chosen again; the synthesizer stays where it is.

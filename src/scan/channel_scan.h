@@ -14,12 +14,16 @@ class Form1;
 
 namespace scan {
 
+struct ScanContext;
+class PriorityWatch;
+
 inline const QString kNoChannelChosen = QStringLiteral("Нужно выбрать хотябы отдин канал!");
 inline const QString kChannelScanCaption = QStringLiteral("Channel Scan");   // after a stop
 
 class ChannelScan {
 public:
-    explicit ChannelScan(mainwin::Form1& form) : form_(form) {}
+    ChannelScan(mainwin::Form1& form, ScanContext& context, PriorityWatch& priority)
+        : form_(form), context_(context), priority_(priority) {}
 
     bool Running() const;
     void ModeClick();          // Check3 changed
@@ -42,6 +46,8 @@ private:
     std::int32_t PositionOfEntry(int index) const;
 
     mainwin::Form1& form_;
+    ScanContext& context_;
+    PriorityWatch& priority_;
     std::array<std::int32_t, 10> scanList_{};
     int scanListCount_ = 0;
     int scanListPos_ = 0;

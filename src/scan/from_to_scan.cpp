@@ -1,6 +1,8 @@
 #include "from_to_scan.h"
 
+#include "priority_watch.h"
 #include "scan_common.h"
+#include "scan_context.h"
 
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
@@ -16,6 +18,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTimer>
+#include <algorithm>
 
 namespace scan {
 
@@ -116,6 +119,7 @@ void FromToScan::CheckFillAndStart()
 void FromToScan::Start()
 {
     auto& f = form_;
+    context_.ResetHold();
     f.Timer2->start();
     f.Label9->setText(kScanningComment);
     SetEnabled({f.Option1, f.Option2, f.Option3, f.Slider1, f.Check4, f.Check1, f.Text6, f.Text2, f.Command17,
@@ -128,15 +132,30 @@ void FromToScan::Tick()
 {
     auto& f = form_;
     auto& s = f.State();
+    if (priority_.ScanTick()) return;
     ShowScanningComment(f);
-    if (s.Busy) return;   // hold: the display keeps the frequency loaded last
+    if (context_.Hold(BusyHere(f, context_))) return;   // hold: the display keeps the frequency loaded last
 
+    const std::int32_t from = radio::PositionOf(s, FromFrequency());
+    const std::int32_t to = radio::PositionOf(s, ToFrequency());
+    auto next = [&](std::int32_t position) { return position >= to ? from : position + 1; };
+    if (!context_.options.lockouts.empty()) {
+        // Locked-out frequencies are passed over within one round of the range.
+        std::int32_t p = f.Slider1->value();
+        const std::int64_t rounds = std::int64_t{to} - from + 2 + std::max<std::int64_t>(0, std::int64_t{to} - p);
+        for (std::int64_t tried = 0; context_.options.LockedOut(radio::ShownFrequency(s, p)); ++tried) {
+            if (tried > rounds) {
+                context_.stopWithMessage(kAllLockedOut);
+                return;
+            }
+            p = next(p);
+        }
+        f.Slider1->setValue(p);
+    }
     f.LoadPresentPosition();
     // The slider moves on ahead of the display: after a tick it stands on
     // the position the next tick loads.
-    const std::int32_t position = f.Slider1->value();
-    if (position >= radio::PositionOf(s, ToFrequency())) f.Slider1->setValue(radio::PositionOf(s, FromFrequency()));
-    else f.Slider1->setValue(position + 1);
+    f.Slider1->setValue(next(f.Slider1->value()));
 }
 
 } // namespace scan

@@ -14,6 +14,9 @@ class Form1;
 
 namespace scan {
 
+struct ScanContext;
+class PriorityWatch;
+
 inline const QString kLowerLimitFormat = QStringLiteral("Нижняя граница не соответствует формату!");
 inline const QString kUpperLimitFormat = QStringLiteral("Верхняя граница не соответствует формату!");
 inline const QString kLimitsCoincide = QStringLiteral("Нижняя и верхняя граници совпадают!");
@@ -21,7 +24,8 @@ inline const QString kLowerAboveUpper = QStringLiteral("Нижняя грани�
 
 class FromToScan {
 public:
-    explicit FromToScan(mainwin::Form1& form) : form_(form) {}
+    FromToScan(mainwin::Form1& form, ScanContext& context, PriorityWatch& priority)
+        : form_(form), context_(context), priority_(priority) {}
 
     bool Running() const;
     void ModeClick();   // Check1 changed
@@ -38,6 +42,8 @@ private:
     double ToFrequency() const;
 
     mainwin::Form1& form_;
+    ScanContext& context_;
+    PriorityWatch& priority_;
 };
 
 } // namespace scan

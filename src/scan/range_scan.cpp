@@ -1,6 +1,8 @@
 #include "range_scan.h"
 
+#include "priority_watch.h"
 #include "scan_common.h"
+#include "scan_context.h"
 
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
@@ -24,6 +26,7 @@ void RangeScan::Start()
     // Nothing is loaded here: the first tick loads the position the slider
     // already stands on.
     scanPosition_ = f.Slider1->value();
+    context_.ResetHold();
     f.Timer1->start();
     f.Label9->setText(kScanningComment);
     SetEnabled({f.Option1, f.Option2, f.Option3, f.Check1, f.Check4, f.Check3, f.Slider1, f.Command17,
@@ -48,9 +51,25 @@ void RangeScan::Tick()
 {
     auto& f = form_;
     auto& s = f.State();
+    if (priority_.ScanTick()) return;
     ShowScanningComment(f);
-    if (s.Busy) return;   // hold on the frequency loaded last
+    if (context_.Hold(BusyHere(f, context_))) return;   // hold on the frequency loaded last
 
+    if (!context_.options.lockouts.empty()) {
+        // Locked-out frequencies are passed over: the next position is
+        // loaded in their place, within one round of the band.
+        const std::int32_t last = f.Slider1->maximum();
+        std::int32_t p = scanPosition_;
+        for (std::int64_t tried = 0; context_.options.LockedOut(radio::ShownFrequency(s, p)); ++tried) {
+            if (tried > last + 1) {
+                context_.stopWithMessage(kAllLockedOut);
+                return;
+            }
+            ++p;
+            if (radio::ShownFrequency(s, p) > s.UpperBound) p = 0;
+        }
+        scanPosition_ = p;
+    }
     f.Slider1->setValue(scanPosition_);
     ++scanPosition_;
     if (radio::ShownFrequency(s, scanPosition_) > s.UpperBound) scanPosition_ = 0;

@@ -10,9 +10,13 @@ class Form1;
 
 namespace scan {
 
+struct ScanContext;
+class PriorityWatch;
+
 class RangeScan {
 public:
-    explicit RangeScan(mainwin::Form1& form) : form_(form) {}
+    RangeScan(mainwin::Form1& form, ScanContext& context, PriorityWatch& priority)
+        : form_(form), context_(context), priority_(priority) {}
 
     bool Running() const;
     void Start();
@@ -24,6 +28,8 @@ public:
 
 private:
     mainwin::Form1& form_;
+    ScanContext& context_;
+    PriorityWatch& priority_;
     std::int32_t scanPosition_ = 0;
 };
 

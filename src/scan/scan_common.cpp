@@ -1,5 +1,7 @@
 #include "scan_common.h"
 
+#include "scan_context.h"
+
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
 #include "radio/leading_number.h"
@@ -32,6 +34,13 @@ void ShowScanningComment(mainwin::Form1& form)
     const auto& rx = form.State().ChanRx;
     if (std::any_of(rx.begin(), rx.end(), [shown](std::int32_t f) { return f != shown; }))
         form.Label9->setText(kScanningComment);
+}
+
+bool BusyHere(mainwin::Form1& form, const ScanContext& context)
+{
+    if (!form.State().Busy) return false;
+    if (context.options.lockouts.empty()) return true;
+    return !context.options.LockedOut(radio::RoundToInt32(radio::LeadingNumber(form.Label1->text())));
 }
 
 } // namespace scan

@@ -28,4 +28,9 @@ void DisableEmptyChannelButtons(mainwin::Form1& form);
 // overwrites a channel comment the indicator may have put there.
 void ShowScanningComment(mainwin::Form1& form);
 
+struct ScanContext;
+// Busy, unless the frequency loaded last is locked out: a carrier there
+// (the receiver was left on it) never holds the range or from-to scan.
+bool BusyHere(mainwin::Form1& form, const ScanContext& context);
+
 } // namespace scan

@@ -1,33 +1,80 @@
 #include "scanner.h"
 
+#include "lockout_controls.h"
 #include "scan_common.h"
 
 #include "mainwin/form1.h"
 
+#include "mainwin/toolkit.h"
+
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <memory>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
 
 namespace scan {
 
-Scanner::Scanner(mainwin::Form1& form)
-    : QObject(&form), form_(form), range_(form), fromTo_(form), channel_(form)
+Scanner::Scanner(mainwin::Form1& form, std::function<qint64()> nowMs)
+    : QObject(&form), form_(form), priority_(form, context_), range_(form, context_, priority_),
+      fromTo_(form, context_, priority_), channel_(form, context_, priority_)
 {
+    if (!nowMs) {
+        auto clock = std::make_shared<QElapsedTimer>();
+        clock->start();
+        nowMs = [clock] { return clock->elapsed(); };
+    }
+    context_.nowMs = std::move(nowMs);
+    context_.stopWithMessage = [this](const QString& text) { StopWithMessage(text); };
+    ReadOptions();
+}
+
+void Scanner::ReadOptions()
+{
+    context_.options = radio::ReadScanOptions(form_.Store());
+}
+
+bool Scanner::AnyRunning() const
+{
+    return form_.Timer1->isActive() || form_.Timer2->isActive() || form_.Timer3->isActive();
+}
+
+void Scanner::SyncPriority()
+{
+    priority_.Sync(AnyRunning());
+}
+
+void Scanner::StopWithMessage(const QString& text)
+{
+    // As the user's stop, then why.
+    if (form_.Timer3->isActive()) Command4_Click();
+    else Command2_Click();
+    form_.Kit().Error(&form_, text);
+}
+
+void Scanner::Command4_Click()
+{
+    if (!channel_.Running()) ReadOptions();
+    channel_.Command4_Click();
+    SyncPriority();
 }
 
 void Scanner::Command2_Click()
 {
     auto& f = form_;
+    if (!AnyRunning()) ReadOptions();
     // Steps shared by both scans, also by a click that only stops one.
     if (f.Command2->text() == kStopCaption) f.Slider1->setEnabled(true);
     f.State().CurrentChannel = 0;   // transmit then takes the slider's frequency
     if (f.Check1->isChecked()) {
         fromTo_.Click();
+        SyncPriority();
         return;
     }
     if (range_.Running()) range_.Stop();
     else range_.Start();
+    SyncPriority();
 }
 
 Scanner* AttachScanner(mainwin::Form1& form)
@@ -44,6 +91,7 @@ Scanner* AttachScanner(mainwin::Form1& form)
     QObject::connect(form.Timer2, &QTimer::timeout, scanner, &Scanner::Timer2_Timer);
     QObject::connect(form.Timer3, &QTimer::timeout, scanner, &Scanner::Timer3_Timer);
     form.onActivated.push_back([scanner] { scanner->FromTo().Activated(); });
+    scanner->Lockouts = new LockoutControls(form, *scanner);
     return scanner;
 }
 

@@ -7,7 +7,9 @@
 
 #include "channel_scan.h"
 #include "from_to_scan.h"
+#include "priority_watch.h"
 #include "range_scan.h"
+#include "scan_context.h"
 
 #include <QObject>
 
@@ -17,16 +19,19 @@ class Form1;
 
 namespace scan {
 
+class LockoutControls;
+
 class Scanner : public QObject {
     Q_OBJECT
 public:
-    explicit Scanner(mainwin::Form1& form);
+    // `nowMs` is the steady clock of the resume delay (tests pass their own).
+    explicit Scanner(mainwin::Form1& form, std::function<qint64()> nowMs = {});
 
     // Handlers.
     void Command2_Click();
-    void Check1_Click() { fromTo_.ModeClick(); }
-    void Check3_Click() { channel_.ModeClick(); }
-    void Command4_Click() { channel_.Command4_Click(); }
+    void Check1_Click() { fromTo_.ModeClick(); SyncPriority(); }
+    void Check3_Click() { channel_.ModeClick(); SyncPriority(); }
+    void Command4_Click();
     void Check2_Click(int index) { channel_.ToggleClick(index); }
     void Timer1_Timer() { range_.Tick(); }
     void Timer2_Timer() { fromTo_.Tick(); }
@@ -35,9 +40,23 @@ public:
     RangeScan& Range() { return range_; }
     FromToScan& FromTo() { return fromTo_; }
     ChannelScan& Channel() { return channel_; }
+    PriorityWatch& Priority() { return priority_; }
+    ScanContext& Context() { return context_; }
+
+    LockoutControls* Lockouts = nullptr;   // set by AttachScanner
+
+    bool AnyRunning() const;
+    // The extras from the store again (at every start, and when a lockout
+    // is added or removed).
+    void ReadOptions();
 
 private:
+    void SyncPriority();
+    void StopWithMessage(const QString& text);
+
     mainwin::Form1& form_;
+    ScanContext context_;
+    PriorityWatch priority_;
     RangeScan range_;
     FromToScan fromTo_;
     ChannelScan channel_;

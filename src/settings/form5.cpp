@@ -3,6 +3,7 @@
 #include "audio_group.h"
 #include "port_group.h"
 #include "remote_group.h"
+#include "scan_group.h"
 
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
@@ -80,6 +81,7 @@ void Form5::Form_Activate()
     Port->Fill();
     Audio->Fill();
     Remote->Fill();
+    ScanExtras->Fill();
 }
 
 void Form5::BackToMainWindow()
@@ -97,9 +99,11 @@ void Form5::Command1_Click()
 {
     const FieldTexts fields = Fields();
     if (Unchanged(fields, copy_)) {
+        if (!ScanExtras->Check(this)) return;
         if (!Port->Apply(this)) return;
         if (!Remote->Apply(this)) return;
         Audio->Save();
+        ScanExtras->Save();
         BackToMainWindow();
         return;
     }
@@ -109,6 +113,7 @@ void Form5::Command1_Click()
         Text(problem->field)->setFocus();
         return;
     }
+    if (!ScanExtras->Check(this)) return;
     if (!Port->Apply(this)) return;
     if (!Remote->Apply(this)) return;
 
@@ -118,6 +123,7 @@ void Form5::Command1_Click()
     for (const StoreWrite& w : SettingsWrites(fields)) entries.append({w.section, w.key, w.text});
     store.WriteSettings(entries);
     Audio->Save();
+    ScanExtras->Save();
     BackToMainWindow();
     // The main window's activation comes after this handler and restarts
     // its tuning at the new lower edge.

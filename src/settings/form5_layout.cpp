@@ -5,6 +5,7 @@
 #include "audio_group.h"
 #include "port_group.h"
 #include "remote_group.h"
+#include "scan_group.h"
 
 #include "mainwin/form1.h"
 #include "mainwin/limited_edit.h"
@@ -135,6 +136,8 @@ void Form5::BuildControls(const radio::PortFactoryHooks& portHooks)
     PlaceFU(Audio, 120, 7350, 10845, 750);
     Remote = new RemoteGroup(main_, this);
     PlaceFU(Remote, 11300, 120, 5800, 2500);
+    ScanExtras = new ScanGroup(main_.Store(), main_.Kit(), this);
+    PlaceFU(ScanExtras, 11300, 2800, 5800, 2250);
 
     Command1 = new QPushButton(QStringLiteral("Сохранить и выйти"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
