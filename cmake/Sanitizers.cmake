@@ -15,6 +15,12 @@ if(TELVARO_SANITIZE OR TELVARO_FUZZ)
   add_link_options(${TELVARO_SANITIZER_FLAGS})
 endif()
 
+if(TELVARO_SANITIZE)
+  # Default options and third-party leak suppressions, in every program.
+  add_library(telvaro_sanitizer_defaults OBJECT ${CMAKE_CURRENT_LIST_DIR}/sanitizer_defaults.cpp)
+  link_libraries(telvaro_sanitizer_defaults)
+endif()
+
 if(TELVARO_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "TELVARO_FUZZ needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++")

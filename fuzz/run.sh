@@ -23,9 +23,14 @@ if [[ -z "$cxx" ]]; then
 fi
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" \
-  "${launcher[@]}" -DTELVARO_FUZZ=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target fuzzers >/dev/null
+mkdir -p "$build"
+# Several runs may start at once (one per target); one builds at a time.
+(
+  flock 9
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" \
+    "${launcher[@]}" -DTELVARO_FUZZ=ON >/dev/null
+  cmake --build "$build" -j"$(nproc)" --target fuzzers >/dev/null
+) 9>"$build/.build-lock"
 
 targets=("$@")
 if ((${#targets[@]} == 0)); then
@@ -35,9 +40,7 @@ if ((${#targets[@]} == 0)); then
   done
 fi
 
-# Leaks in the process (Qt's caches, static objects) are not ours to chase
-# here; a leak per input would show as growing memory and hit -rss_limit_mb.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 
 failed=()

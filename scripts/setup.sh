@@ -13,6 +13,7 @@ PACKAGES=(
 )
 if [[ "${TELVARO_TEST_PACKAGES:-0}" == 1 ]]; then
   PACKAGES+=(xvfb xauth openbox xdotool pulseaudio pulseaudio-utils sox)
+  PACKAGES+=(clang-14 libfuzzer-14-dev)   # fuzz targets (fuzz/run.sh)
 fi
 
 missing=()
