@@ -14,6 +14,14 @@
 
 #include <sys/resource.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TELVARO_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TELVARO_ASAN 1
+#endif
+#endif
+
 namespace radio {
 namespace {
 
@@ -388,7 +396,7 @@ ToolRun RunToolOnPipe(const QStringList& arguments, const QByteArray& input, con
 {
     QProcess process;
     process.setChildProcessModifier([] {
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(TELVARO_ASAN)
         const rlimit memory = {1024ul << 20, 1024ul << 20};   // AddressSanitizer needs far more address space
         setrlimit(RLIMIT_AS, &memory);
 #endif
