@@ -52,9 +52,14 @@ for name in "${targets[@]}"; do
   artifacts="$build/artifacts/$name/"
   log="$build/logs/$name.log"
   mkdir -p "$work" "$artifacts" "$(dirname "$log")"
+  # fuzz/<target>.options: more libFuzzer flags for that target, one a line (# comments).
+  extra=()
+  if [[ -f "fuzz/$name.options" ]]; then
+    while read -r flag; do [[ -n "$flag" && "$flag" != \#* ]] && extra+=("$flag"); done <"fuzz/$name.options"
+  fi
   status=0
   "$binary" "$work" "fuzz/corpus/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -max_len=65536 -print_final_stats=1 -artifact_prefix="$artifacts" >"$log" 2>&1 || status=$?
+    -max_len=65536 -print_final_stats=1 -artifact_prefix="$artifacts" "${extra[@]}" >"$log" 2>&1 || status=$?
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
   result=ok
   if ((status != 0)); then result="FAILED (see $log)"; failed+=("$name"); fi
