@@ -7,8 +7,9 @@ extern "C" {
 
 const char* __asan_default_options()
 {
-    return "halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1:"
-           "check_initialization_order=1:detect_leaks=1";
+    // Not strict_string_checks: it takes libxkbcommon's valid strndup() of an
+    // unterminated buffer (every start on X11) for an overflow.
+    return "halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:detect_leaks=1";
 }
 
 const char* __ubsan_default_options()
