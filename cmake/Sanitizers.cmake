@@ -7,8 +7,10 @@ option(TELVARO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSaniti
 option(TELVARO_FUZZ "Build only the core and the libFuzzer targets (clang)" OFF)
 
 if(TELVARO_SANITIZE OR TELVARO_FUZZ)
+  # float-cast-overflow (a double too large for the integer it is cast to)
+  # is part of clang's "undefined" but must be named for g++.
   set(TELVARO_SANITIZER_FLAGS
-    -fsanitize=address,undefined
+    -fsanitize=address,undefined,float-cast-overflow
     -fno-sanitize-recover=all
     -fno-omit-frame-pointer)
   add_compile_options(${TELVARO_SANITIZER_FLAGS})
