@@ -17,6 +17,7 @@ if [[ "${TELVARO_PACKAGE_TOOLS:-0}" == 1 ]]; then
 fi
 if [[ "${TELVARO_TEST_PACKAGES:-0}" == 1 ]]; then
   PACKAGES+=(xvfb xauth openbox xdotool pulseaudio pulseaudio-utils sox desktop-file-utils appstream chirp libhamlib-utils)
+  PACKAGES+=(clang-14 libfuzzer-14-dev)   # fuzz targets (fuzz/run.sh)
 fi
 
 missing=()

@@ -58,11 +58,9 @@ public:
                 if (wires_[line] < 0) missing << names[line];
             }
             if (!missing.isEmpty()) {
-                QStringList present;
-                for (const VcdSignal& s : reader_.Signals()) present << s.name;
                 *error = QStringLiteral("signal(s) %1 not in the trace (it has: %2); name them with "
                                         "--enable, --clock, --data and --band")
-                             .arg(missing.join(QStringLiteral(", ")), present.join(QStringLiteral(", ")));
+                             .arg(Printable(missing.join(QStringLiteral(", "))), SignalNames());
                 return false;
             }
         }
@@ -71,10 +69,14 @@ public:
         } else {
             status_ = reader_.FindSignal(options_.status);
             if (status_ < 0) {
-                *error = QStringLiteral("status signal %1 not in the trace").arg(options_.status);
+                *error = QStringLiteral("status signal %1 not in the trace").arg(Printable(options_.status));
                 return false;
             }
         }
+        // Only these signals matter; the reader skips the rest cheaply.
+        std::vector<int> watched = {dataRegister_, writeCount_, status_};
+        watched.insert(watched.end(), std::begin(wires_), std::end(wires_));
+        reader_.Watch(watched);
         return true;
     }
 
@@ -106,6 +108,18 @@ public:
     }
 
 private:
+    // The trace's signal names for a message, the first few of a long list.
+    QString SignalNames() const
+    {
+        constexpr std::size_t kShown = 20;
+        const std::vector<VcdSignal>& all = reader_.Signals();
+        QStringList names;
+        for (std::size_t i = 0; i < all.size() && i < kShown; ++i) names << all[i].name;
+        QString text = Printable(names.join(QStringLiteral(", ")));
+        if (all.size() > kShown) text += QStringLiteral(", ... (%1 in all)").arg(all.size());
+        return text;
+    }
+
     // All changes of one time stamp: at most one write, then the status.
     void Process(const std::vector<VcdChange>& group, bool initialGroup)
     {

@@ -3,6 +3,7 @@
 #include <QIODevice>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 
 namespace radio {
 
@@ -17,8 +18,10 @@ bool VcdReader::Fail(const QString& message)
 bool VcdReader::NextToken(QByteArray& token)
 {
     while (nextToken_ >= tokens_.size()) {
-        if (device_.atEnd()) return false;
+        // Read until readLine() gives nothing: atEnd() on a pipe says "end"
+        // before anything has arrived.
         const QByteArray line = device_.readLine();
+        if (line.isEmpty()) return false;
         ++line_;
         tokens_ = line.simplified().split(' ');
         tokens_.removeAll(QByteArray());
@@ -41,14 +44,14 @@ bool VcdReader::SkipToEnd(QList<QByteArray>* collected)
 bool VcdReader::ReadHeader()
 {
     static const QRegularExpression timescaleForm(QStringLiteral(R"(^(\d+)\s*(s|ms|us|ns|ps|fs)$)"));
-    QStringList scopes;
+    int scope = -1;
     QByteArray token;
     bool anyToken = false;
     while (NextToken(token)) {
         anyToken = true;
         if (!token.startsWith('$'))
             return Fail(QStringLiteral("not a VCD file (\"%1\" outside a declaration)")
-                            .arg(QString::fromLatin1(token.left(40))));
+                            .arg(Printable(token.left(40))));
         if (token == "$enddefinitions") {
             if (!SkipToEnd()) return false;
             if (signals_.empty()) return Fail(QStringLiteral("the file declares no signals"));
@@ -59,15 +62,16 @@ bool VcdReader::ReadHeader()
         if (token == "$timescale") {
             const QString text = QString::fromLatin1(words.join(' '));
             const QRegularExpressionMatch m = timescaleForm.match(text);
-            if (!m.hasMatch()) return Fail(QStringLiteral("unreadable timescale \"%1\"").arg(text));
+            if (!m.hasMatch()) return Fail(QStringLiteral("unreadable timescale \"%1\"").arg(Printable(text.left(40))));
             static const QHash<QString, double> unitNs = {
                 {QStringLiteral("s"), 1e9},   {QStringLiteral("ms"), 1e6}, {QStringLiteral("us"), 1e3},
                 {QStringLiteral("ns"), 1.0},  {QStringLiteral("ps"), 1e-3}, {QStringLiteral("fs"), 1e-6}};
             nsPerUnit_ = m.captured(1).toDouble() * unitNs.value(m.captured(2));
         } else if (token == "$scope") {
-            scopes << (words.size() >= 2 ? QString::fromLatin1(words[1]) : QString());
+            scopes_.push_back({words.size() >= 2 ? QString::fromLatin1(words[1]) : QString(), scope});
+            scope = static_cast<int>(scopes_.size()) - 1;
         } else if (token == "$upscope") {
-            if (!scopes.isEmpty()) scopes.removeLast();
+            if (scope >= 0) scope = scopes_[static_cast<std::size_t>(scope)].parent;
         } else if (token == "$var") {
             // $var type size id reference [range] $end
             bool ok = false;
@@ -77,7 +81,7 @@ bool VcdReader::ReadHeader()
             signal.width = width;
             signal.id = words[2];
             signal.name = QString::fromLatin1(words[3]);
-            signal.scope = scopes.join(u'.');
+            signal.scope = scope;
             byId_[signal.id].push_back(static_cast<int>(signals_.size()));
             signals_.push_back(signal);
         }
@@ -87,22 +91,59 @@ bool VcdReader::ReadHeader()
     return Fail(QStringLiteral("the file ends before $enddefinitions (truncated, or not a VCD file)"));
 }
 
+QString VcdReader::ScopePath(int scope) const
+{
+    QStringList names;
+    for (; scope >= 0; scope = scopes_[static_cast<std::size_t>(scope)].parent)
+        names.prepend(scopes_[static_cast<std::size_t>(scope)].name);
+    return names.join(u'.');
+}
+
+bool VcdReader::IsCalled(const VcdSignal& signal, QStringView name) const
+{
+    if (name.compare(signal.name, Qt::CaseInsensitive) == 0) return true;
+    // "scope.name": match the scopes from the innermost outwards, so that a
+    // deep tree costs no more than the length of `name`.
+    if (!name.endsWith(signal.name, Qt::CaseInsensitive)) return false;
+    name.chop(signal.name.size());
+    if (!name.endsWith(u'.')) return false;
+    name.chop(1);
+    for (int scope = signal.scope; scope >= 0;) {
+        const VcdScope& s = scopes_[static_cast<std::size_t>(scope)];
+        if (!name.endsWith(s.name, Qt::CaseInsensitive)) return false;
+        name.chop(s.name.size());
+        scope = s.parent;
+        if (scope < 0) break;
+        if (!name.endsWith(u'.')) return false;
+        name.chop(1);
+    }
+    return name.isEmpty();
+}
+
 int VcdReader::FindSignal(const QString& name) const
 {
-    for (std::size_t i = 0; i < signals_.size(); ++i) {
-        const VcdSignal& s = signals_[i];
-        if (s.name.compare(name, Qt::CaseInsensitive) == 0
-            || (s.scope + u'.' + s.name).compare(name, Qt::CaseInsensitive) == 0)
-            return static_cast<int>(i);
-    }
+    for (std::size_t i = 0; i < signals_.size(); ++i)
+        if (IsCalled(signals_[i], name)) return static_cast<int>(i);
     return -1;
+}
+
+void VcdReader::Watch(const std::vector<int>& signalIndexes)
+{
+    watchAll_ = false;
+    watched_.clear();
+    for (int index : signalIndexes) {
+        if (index < 0 || index >= static_cast<int>(signals_.size())) continue;
+        std::vector<int>& list = watched_[signals_[static_cast<std::size_t>(index)].id];
+        if (std::find(list.begin(), list.end(), index) == list.end()) list.push_back(index);
+    }
+    for (auto& list : watched_) std::sort(list.begin(), list.end());
 }
 
 bool VcdReader::ReadValue(const QByteArray& bits, const QByteArray& id)
 {
     const auto found = byId_.constFind(id);
     if (found == byId_.constEnd())
-        return Fail(QStringLiteral("value for undeclared signal id \"%1\"").arg(QString::fromLatin1(id)));
+        return Fail(QStringLiteral("value for undeclared signal id \"%1\"").arg(Printable(id.left(40))));
     VcdChange change;
     change.time = time_;
     change.dumpvars = inDumpvars_;
@@ -112,8 +153,17 @@ bool VcdReader::ReadValue(const QByteArray& bits, const QByteArray& id)
         case '0': break;
         case '1': change.value |= 1; break;
         case 'x': case 'X': case 'z': case 'Z': change.known = false; break;
-        default: return Fail(QStringLiteral("bad value \"%1\"").arg(QString::fromLatin1(bits)));
+        default: return Fail(QStringLiteral("bad value \"%1\"").arg(Printable(bits.left(70))));
         }
+    }
+    if (!watchAll_) {
+        const auto watched = watched_.constFind(id);
+        if (watched == watched_.constEnd()) return true;
+        for (int index : *watched) {
+            change.signal = index;
+            pending_.push_back(change);
+        }
+        return true;
     }
     for (int index : *found) {
         change.signal = index;
@@ -131,7 +181,7 @@ bool VcdReader::Next(VcdChange& change)
         if (first == '#') {
             bool ok = false;
             const qint64 time = token.mid(1).toLongLong(&ok);
-            if (!ok || time < 0) return Fail(QStringLiteral("bad time stamp \"%1\"").arg(QString::fromLatin1(token)));
+            if (!ok || time < 0) return Fail(QStringLiteral("bad time stamp \"%1\"").arg(Printable(token.left(40))));
             if (time < time_) return Fail(QStringLiteral("time goes backwards at #%1").arg(time));
             time_ = time;
         } else if (first == '$') {
@@ -143,21 +193,44 @@ bool VcdReader::Next(VcdChange& change)
             if (!NextToken(id)) return Fail(QStringLiteral("the file ends inside a value change (truncated?)"));
             if (first == 'r' || first == 'R') {
                 if (!byId_.contains(id))
-                    return Fail(QStringLiteral("value for undeclared signal id \"%1\"").arg(QString::fromLatin1(id)));
+                    return Fail(QStringLiteral("value for undeclared signal id \"%1\"").arg(Printable(id.left(40))));
                 continue;
             }
             if (token.size() < 2) return Fail(QStringLiteral("empty vector value"));
             if (!ReadValue(token.mid(1), id)) return false;
         } else if (QByteArray("01xXzZ").contains(first)) {
-            if (token.size() < 2) return Fail(QStringLiteral("value \"%1\" without a signal id").arg(QChar(first)));
+            if (token.size() < 2) return Fail(QStringLiteral("value \"%1\" without a signal id").arg(Printable(token.left(1))));
             if (!ReadValue(token.left(1), token.mid(1))) return false;
         } else {
-            return Fail(QStringLiteral("unexpected \"%1\"").arg(QString::fromLatin1(token.left(40))));
+            return Fail(QStringLiteral("unexpected \"%1\"").arg(Printable(token.left(40))));
         }
     }
     change = pending_.front();
     pending_.pop_front();
     return true;
+}
+
+QString Printable(QStringView text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool bidi = u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+        if (c.category() == QChar::Other_Control || bidi) {
+            const QString hex = QString::number(u, 16).toUpper();
+            shown += u < 0x100 ? QStringLiteral("\\x") + hex.rightJustified(2, u'0')
+                               : QStringLiteral("\\u") + hex.rightJustified(4, u'0');
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+QString Printable(const QByteArray& latin1)
+{
+    return Printable(QString::fromLatin1(latin1));
 }
 
 } // namespace radio

@@ -17,9 +17,16 @@ namespace radio {
 
 struct VcdSignal {
     QString name;       // reference name as declared: "enable", "D0"
-    QString scope;      // enclosing scopes joined with "."
+    int scope = -1;     // innermost enclosing scope (index into Scopes()), -1 for none
     QByteArray id;
     int width = 1;
+};
+
+// Scopes form a tree, so that deep nesting costs one entry per scope rather
+// than a full path per signal.
+struct VcdScope {
+    QString name;
+    int parent = -1;    // index into Scopes(), -1 at the top
 };
 
 struct VcdChange {
@@ -39,14 +46,23 @@ public:
     bool ReadHeader();
 
     const std::vector<VcdSignal>& Signals() const { return signals_; }
-    // Index of the signal called `name` (or "scope.name"), case ignored; -1 if none.
+    const std::vector<VcdScope>& Scopes() const { return scopes_; }
+    // The enclosing scopes of a signal joined with ".": "top.cpu".
+    QString ScopePath(int scope) const;
+    // Index of the signal called `name` (or "scope.name" with the whole
+    // scope path), case ignored; -1 if none.
     int FindSignal(const QString& name) const;
+
+    // Limits Next() to the changes of these signals (by default, all). Many
+    // declarations may share one id; only the ones asked for cost anything.
+    void Watch(const std::vector<int>& signalIndexes);
     double NanosecondsPerUnit() const { return nsPerUnit_; }
 
     // The next value change. False at the end of the input, or on malformed
     // input with Error() set.
     bool Next(VcdChange& change);
 
+    // Says what went wrong and where; text from the file in it is Printable().
     QString Error() const { return error_; }
 
 private:
@@ -54,6 +70,7 @@ private:
     bool SkipToEnd(QList<QByteArray>* collected = nullptr);
     bool Fail(const QString& message);
     bool ReadValue(const QByteArray& bits, const QByteArray& id);
+    bool IsCalled(const VcdSignal& signal, QStringView name) const;
 
     QIODevice& device_;
     QList<QByteArray> tokens_;
@@ -61,11 +78,20 @@ private:
     qint64 line_ = 0;
     QString error_;
     std::vector<VcdSignal> signals_;
-    QHash<QByteArray, std::vector<int>> byId_;
+    std::vector<VcdScope> scopes_;
+    QHash<QByteArray, std::vector<int>> byId_;      // every declaration of an id
+    QHash<QByteArray, std::vector<int>> watched_;   // those Watch() asked for
+    bool watchAll_ = true;
     double nsPerUnit_ = 1;
     qint64 time_ = 0;
     bool inDumpvars_ = false;
     std::deque<VcdChange> pending_;
 };
+
+// Text from a file made safe to show on a terminal: control characters
+// (escape sequences, bells, carriage returns) and bidirectional overrides
+// appear as \xHH or \uHHHH.
+QString Printable(QStringView text);
+QString Printable(const QByteArray& latin1);
 
 } // namespace radio

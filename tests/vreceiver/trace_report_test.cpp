@@ -12,6 +12,16 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TELVARO_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TELVARO_ASAN 1
+#endif
+#endif
+
 namespace radio {
 namespace {
 
@@ -309,6 +319,160 @@ TEST(TelvaroTraceTool, PrintsLoadsAndFailsCleanly)
     run = RunTool({QStringLiteral("--bogus"), capture});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains(QStringLiteral("Unknown option 'bogus'"))) << run.err.toStdString();
+}
+
+TEST(VcdReader, FindsSignalsByTheirWholeScopePath)
+{
+    const QByteArray vcd = "$scope module top $end\n$scope module cpu $end\n$var wire 1 ! enable $end\n"
+                           "$upscope $end\n$scope module io $end\n$var wire 1 \" enable $end\n$upscope $end\n"
+                           "$upscope $end\n$var wire 1 # loose $end\n$enddefinitions $end\n";
+    QBuffer buffer;
+    buffer.setData(vcd);
+    buffer.open(QIODevice::ReadOnly);
+    VcdReader reader(buffer);
+    ASSERT_TRUE(reader.ReadHeader()) << reader.Error().toStdString();
+    EXPECT_EQ(reader.ScopePath(reader.Signals()[1].scope), QStringLiteral("top.io"));
+    const struct {
+        const char* name;
+        int index;
+    } cases[] = {
+        {"enable", 0}, {"top.cpu.enable", 0}, {"TOP.IO.ENABLE", 1}, {".loose", 2}, {"loose", 2},
+        {"io.enable", -1}, {"top.enable", -1}, {"xtop.io.enable", -1}, {"top..io.enable", -1}, {"", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(reader.FindSignal(QString::fromLatin1(c.name)), c.index) << c.name;
+}
+
+TEST(VcdReader, WatchedSignalsAloneCostAnything)
+{
+    // Five declarations share id "!"; only the fourth is asked for.
+    QByteArray vcd = "$scope module top $end\n";
+    for (int i = 0; i < 5; ++i) vcd += "$var wire 1 ! alias" + QByteArray::number(i) + " $end\n";
+    vcd += "$var wire 1 \" other $end\n$upscope $end\n$enddefinitions $end\n#1 1! 1\"\n#2 0! 0\"\n#3 1?\n";
+    QBuffer buffer;
+    buffer.setData(vcd);
+    buffer.open(QIODevice::ReadOnly);
+    VcdReader reader(buffer);
+    ASSERT_TRUE(reader.ReadHeader()) << reader.Error().toStdString();
+    reader.Watch({3, 3, -1, 99});
+    std::vector<std::pair<qint64, int>> seen;
+    VcdChange c;
+    while (reader.Next(c)) seen.emplace_back(c.time, c.signal);
+    EXPECT_EQ(seen, (std::vector<std::pair<qint64, int>>{{1, 3}, {2, 3}}));
+    // An undeclared id is still an error, watched or not.
+    EXPECT_TRUE(reader.Error().contains(QStringLiteral("undeclared"))) << reader.Error().toStdString();
+}
+
+TEST(VcdReader, ShowsControlCharactersFromTheFileEscaped)
+{
+    const struct {
+        const char* what;
+        QByteArray vcd;
+        const char* shown;
+    } cases[] = {
+        {"outside a declaration", "\x1b]0;title\x07\n", "\\x1B]0;title\\x07"},
+        {"timescale", "$timescale 1 \x1b[2J $end\n", "1 \\x1B[2J"},
+        {"undeclared id", "$var wire 1 ! a $end $enddefinitions $end\n1\x9b\n", "\\x9B"},
+        {"time stamp", "$var wire 1 ! a $end $enddefinitions $end\n#1\x01" "2\n", "#1\\x012"},
+        {"vector value", "$var wire 2 ! a $end $enddefinitions $end\nb1\x7f !\n", "1\\x7F"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QBuffer buffer;
+        buffer.setData(c.vcd);
+        buffer.open(QIODevice::ReadOnly);
+        VcdReader reader(buffer);
+        VcdChange change;
+        if (reader.ReadHeader())
+            while (reader.Next(change)) {}
+        const QString error = reader.Error();
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.shown))) << error.toStdString();
+        for (QChar ch : error) EXPECT_NE(ch.category(), QChar::Other_Control) << error.toStdString();
+    }
+    EXPECT_EQ(Printable(QStringLiteral("a\u202Eb\tc")), QStringLiteral("a\\u202Eb\\x09c"));
+
+    // Signal names listed when the wires are not found.
+    const Report names = ReportOf("$var wire 1 ! \x1b[31mD0 $end $enddefinitions $end\n");
+    EXPECT_FALSE(names.ok);
+    EXPECT_TRUE(names.error.contains(QStringLiteral("\\x1B[31mD0"))) << names.error.toStdString();
+}
+
+// Runs the tool on `input` given through a pipe on standard input, with the
+// process's memory and processor time bounded so that a runaway fails the
+// test instead of the machine.
+ToolRun RunToolOnPipe(const QStringList& arguments, const QByteArray& input, const QString& program = {})
+{
+    QProcess process;
+    process.setChildProcessModifier([] {
+#if !defined(TELVARO_ASAN)
+        const rlimit memory = {1024ul << 20, 1024ul << 20};   // AddressSanitizer needs far more address space
+        setrlimit(RLIMIT_AS, &memory);
+#endif
+        const rlimit cpu = {120, 120};
+        setrlimit(RLIMIT_CPU, &cpu);
+    });
+    process.start(program.isEmpty() ? QStringLiteral(TELVARO_TRACE_BIN) : program, arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+TEST(TelvaroTraceTool, ReadsStandardInputAndPipes)
+{
+    QTemporaryDir dir;
+    const QString own = dir.filePath(QStringLiteral("session.vcd"));
+    RecordSession(own);
+    const QByteArray trace = ReadAll(own);
+    const QString tool = QStringLiteral(TELVARO_TRACE_BIN);
+    const struct {
+        const char* what;
+        QString program;
+        QStringList arguments;
+    } cases[] = {
+        {"dash", {}, {QStringLiteral("-")}},
+        {"/dev/stdin", {}, {QStringLiteral("/dev/stdin")}},
+        {"process substitution", QStringLiteral("bash"),
+         {QStringLiteral("-c"), QStringLiteral("\"$0\" <(cat)"), tool}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun run = RunToolOnPipe(c.arguments, trace, c.program);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(WithoutTimes(run.out.split(u'\n', Qt::SkipEmptyParts)), kSessionLines);
+    }
+
+    const ToolRun empty = RunToolOnPipe({QStringLiteral("-")}, {});
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_TRUE(empty.err.contains(QStringLiteral("standard input: line 0: the file is empty")))
+        << empty.err.toStdString();
+}
+
+TEST(TelvaroTraceTool, HostileTracesCostMemoryAndTimeInProportionToTheirSize)
+{
+    // Deep nesting: every signal inside 20,000 scopes.
+    QByteArray nested = "$timescale 1ns $end\n";
+    for (int i = 0; i < 20000; ++i) nested += "$scope module m" + QByteArray::number(i) + " $end\n";
+    nested += "$var wire 1 ! enable $end\n$var wire 1 \" clock $end\n$var wire 1 # data $end\n"
+              "$var wire 1 $ band $end\n";
+    for (int i = 0; i < 20000; ++i)
+        nested += "$var wire 1 s" + QByteArray::number(i) + " w" + QByteArray::number(i) + " $end\n";
+    nested += "$enddefinitions $end\n#0 0! 0\" 0# 0$\n#1 1$\n";
+
+    // One id declared 50,000 times, changing 50,000 times.
+    QByteArray aliased = "$timescale 1ns $end\n$var wire 1 ! enable $end\n$var wire 1 \" clock $end\n"
+                         "$var wire 1 # data $end\n$var wire 1 $ band $end\n";
+    for (int i = 0; i < 50000; ++i) aliased += "$var wire 1 * alias" + QByteArray::number(i) + " $end\n";
+    aliased += "$enddefinitions $end\n#0 0! 0\" 0# 0$\n";
+    for (int t = 1; t <= 50000; ++t) aliased += '#' + QByteArray::number(t) + (t % 2 ? " 1*\n" : " 0*\n");
+    aliased += "#50001 1$\n";
+
+    for (const QByteArray& input : {nested, aliased}) {
+        const ToolRun run = RunToolOnPipe({QStringLiteral("-")}, input);
+        EXPECT_EQ(run.exitCode, 0) << run.err.left(300).toStdString();
+        EXPECT_TRUE(run.out.startsWith(QStringLiteral("single write 8 at"))) << run.out.left(300).toStdString();
+    }
 }
 
 } // namespace

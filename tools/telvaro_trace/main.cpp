@@ -2,11 +2,14 @@
 // analyzer export) into the synthesizer loads and status readings it shows.
 
 #include "radio/trace_report.h"
+#include "radio/vcd_reader.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
+
+#include <unistd.h>
 
 int main(int argc, char* argv[])
 {
@@ -38,7 +41,8 @@ int main(int argc, char* argv[])
                                                          "frequency (default 37490)."),
                                           QStringLiteral("kHz"), QStringLiteral("37490"));
     parser.addOptions({enable, clock, data, band, status, intermediate});
-    parser.addPositionalArgument(QStringLiteral("trace.vcd"), QStringLiteral("The VCD file to decode."));
+    parser.addPositionalArgument(QStringLiteral("trace.vcd"),
+                                 QStringLiteral("The VCD file to decode; - reads standard input."));
     QTextStream err(stderr);
     // Not process(): a line it cannot read ends with status 2, as telvaro's does.
     if (!parser.parse(app.arguments())) {
@@ -63,13 +67,25 @@ int main(int argc, char* argv[])
     bool ok = false;
     options.intermediateFreq = parser.value(intermediate).toDouble(&ok);
     if (!ok) {
-        err << "telvaro-trace: --if wants a number of kHz, not \"" << parser.value(intermediate) << "\"\n";
+        err << "telvaro-trace: --if wants a number of kHz, not \"" << radio::Printable(parser.value(intermediate))
+            << "\"\n";
         return 2;
     }
 
-    QFile file(files.front());
-    if (!file.open(QIODevice::ReadOnly)) {
-        err << "telvaro-trace: cannot open " << file.fileName() << ": " << file.errorString() << '\n';
+    // Pipes (-, /dev/stdin, <(...)) are read as a stream, to their end.
+    QFile file;
+    QString shownName;
+    bool opened = false;
+    if (files.front() == QStringLiteral("-")) {
+        shownName = QStringLiteral("standard input");
+        opened = file.open(STDIN_FILENO, QIODevice::ReadOnly);
+    } else {
+        file.setFileName(files.front());
+        shownName = radio::Printable(files.front());
+        opened = file.open(QIODevice::ReadOnly);
+    }
+    if (!opened) {
+        err << "telvaro-trace: cannot open " << shownName << ": " << file.errorString() << '\n';
         return 1;
     }
 
@@ -79,7 +95,7 @@ int main(int argc, char* argv[])
                                          &error);
     out.flush();
     if (!done) {
-        err << "telvaro-trace: " << file.fileName() << ": " << error << '\n';
+        err << "telvaro-trace: " << shownName << ": " << error << '\n';
         return 1;
     }
     return 0;
