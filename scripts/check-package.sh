@@ -40,7 +40,7 @@ base="$cache/bookworm-apt.tar"
 mkdir -p "$cache"
 if [[ ! -f "$base" ]]; then
   echo "== Building a clean Debian 12 root (once; kept in $base)"
-  mmdebstrap --quiet --variant=apt --mode=root bookworm "$base.part" \
+  mmdebstrap --quiet --variant=apt --mode=root --format=tar bookworm "$base.part" \
     "deb http://deb.debian.org/debian bookworm main" \
     "deb http://deb.debian.org/debian bookworm-updates main" \
     "deb http://deb.debian.org/debian-security bookworm-security main"
