@@ -1,13 +1,12 @@
 #include "form1.h"
 
-#include "radio/trace_port.h"
-
 #include "toolkit.h"
 
 #include "radio/fallback_port.h"
 #include "radio/first_run.h"
 #include "radio/inpout.h"
 #include "radio/leading_number.h"
+#include "radio/trace_port.h"
 #include "radio/settings_store.h"
 #include "radio/store_names.h"
 #include "radio/synth_load.h"
@@ -295,6 +294,7 @@ void Form1::RefreshPortLine()
     PortLabel->setText(text);
     PortLabel->setToolTip(text);   // the whole line, should it not fit
 }
+
 void Form1::ReportDeviceLost(const QString& message)
 {
     QTimer::singleShot(0, this, [this, message] {

@@ -1,5 +1,7 @@
 #include "scheduled_timer.h"
 
+#include "radio/precise_sleep.h"
+
 #include <QAbstractEventDispatcher>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -18,18 +20,6 @@ namespace {
 
 constexpr std::int64_t kNsPerMs = 1'000'000;
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
-
-std::int64_t NowNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-timespec ToTimespec(std::int64_t ns)
-{
-    return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
-}
 
 } // namespace
 
@@ -76,7 +66,7 @@ public:
     bool Add(ScheduledTimer* timer, std::int64_t period)
     {
         Remove(timer);
-        const std::int64_t due = NowNs() + period;
+        const std::int64_t due = radio::MonotonicNowNs() + period;
         entries_.push_back({timer, period, (due + kNsPerMs - 1) / kNsPerMs * kNsPerMs});
         return Rearm();
     }
@@ -102,14 +92,14 @@ private:
     {
         std::int64_t earliest = kNever;
         for (const Entry& e : entries_) earliest = std::min(earliest, e.next);
-        itimerspec spec{};
-        if (earliest != kNever) spec.it_value = ToTimespec(std::max<std::int64_t>(earliest, 1));
-        return timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr) == 0;
+        itimerspec alarm{};
+        if (earliest != kNever) alarm.it_value = radio::ToTimespec(std::max<std::int64_t>(earliest, 1));
+        return timerfd_settime(fd_, TFD_TIMER_ABSTIME, &alarm, nullptr) == 0;
     }
 
     void Wake()
     {
-        const std::int64_t now = NowNs();
+        const std::int64_t now = radio::MonotonicNowNs();
         QVarLengthArray<QPointer<ScheduledTimer>, 8> due;   // no allocation per wake
         for (Entry& e : entries_) {
             if (e.next > now) continue;

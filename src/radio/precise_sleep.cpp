@@ -7,12 +7,7 @@
 
 namespace radio {
 
-namespace {
-
-// Waited out on the clock beyond the wake-up estimate, for its jitter.
-constexpr std::int64_t kMarginNs = 5'000;
-
-std::int64_t NowNs()
+std::int64_t MonotonicNowNs()
 {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
@@ -23,6 +18,11 @@ timespec ToTimespec(std::int64_t ns)
 {
     return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
 }
+
+namespace {
+
+// Waited out on the clock beyond the wake-up estimate, for its jitter.
+constexpr std::int64_t kMarginNs = 5'000;
 
 void Relax()
 {
@@ -51,7 +51,7 @@ void SleepAtLeast(std::chrono::nanoseconds duration)
         prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
         slackSet = true;
     }
-    const std::int64_t start = NowNs();
+    const std::int64_t start = MonotonicNowNs();
     const std::int64_t deadline = start + std::max<std::int64_t>(duration.count(), 0);
     const std::int64_t wakeAt = deadline - std::min(wakeDelayNs + kMarginNs, kMaxEarlyNs);
     std::int64_t now = start;
@@ -59,12 +59,12 @@ void SleepAtLeast(std::chrono::nanoseconds duration)
         const timespec until = ToTimespec(wakeAt);
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
         }
-        now = NowNs();
+        now = MonotonicNowNs();
         wakeDelayNs = NextWakeDelayEstimate(wakeDelayNs, now - wakeAt);
     }
     while (now < deadline) {
         Relax();
-        now = NowNs();
+        now = MonotonicNowNs();
     }
 }
 

@@ -8,8 +8,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 
 namespace radio {
+
+// CLOCK_MONOTONIC in nanoseconds, and back to the timespec the system calls take.
+std::int64_t MonotonicNowNs();
+timespec ToTimespec(std::int64_t ns);
 
 // Sleeps at least `duration` from the call (absolute deadline on
 // CLOCK_MONOTONIC, so a signal neither shortens nor lengthens it).
