@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <sched.h>
 #include <sys/prctl.h>
 
 namespace radio {
@@ -21,8 +22,9 @@ timespec ToTimespec(std::int64_t ns)
 
 namespace {
 
-// Waited out on the clock beyond the wake-up estimate, for its jitter.
-constexpr std::int64_t kMarginNs = 5'000;
+// Below this much left, the wait no longer gives the processor away: a thread
+// that took it would keep it past the deadline.
+constexpr std::int64_t kYieldAboveNs = 100'000;
 
 void Relax()
 {
@@ -31,39 +33,31 @@ void Relax()
 #endif
 }
 
-// Per thread: the slack is a thread's setting, and so is its wake-up delay.
+// The slack is a thread's setting.
 thread_local bool slackSet = false;
-thread_local std::int64_t wakeDelayNs = 50'000;
 
 } // namespace
 
-std::int64_t NextWakeDelayEstimate(std::int64_t estimateNs, std::int64_t sampleNs)
-{
-    const std::int64_t sample = std::clamp<std::int64_t>(sampleNs, 0, kMaxEarlyNs);
-    if (sample < estimateNs) return estimateNs - (estimateNs - sample) / 4;
-    return estimateNs + (sample - estimateNs) / 16;
-}
-
 void SleepAtLeast(std::chrono::nanoseconds duration)
 {
-    if (!slackSet) {
-        // 1 ns is the least the kernel takes (0 would mean "the default").
-        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-        slackSet = true;
-    }
     const std::int64_t start = MonotonicNowNs();
     const std::int64_t deadline = start + std::max<std::int64_t>(duration.count(), 0);
-    const std::int64_t wakeAt = deadline - std::min(wakeDelayNs + kMarginNs, kMaxEarlyNs);
+    const std::int64_t wakeAt = deadline - kWaitOnClockNs;
     std::int64_t now = start;
     if (wakeAt > now) {
+        if (!slackSet) {
+            // 1 ns is the least the kernel takes (0 would mean "the default").
+            prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+            slackSet = true;
+        }
         const timespec until = ToTimespec(wakeAt);
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
         }
         now = MonotonicNowNs();
-        wakeDelayNs = NextWakeDelayEstimate(wakeDelayNs, now - wakeAt);
     }
     while (now < deadline) {
-        Relax();
+        if (deadline - now > kYieldAboveNs) sched_yield();
+        else Relax();
         now = MonotonicNowNs();
     }
 }

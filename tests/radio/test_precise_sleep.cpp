@@ -1,9 +1,11 @@
-// The sleep of a load: never shorter than asked, and its wake-up estimate.
+// The sleep of a load: never shorter than asked, even when a signal comes.
 #include "radio/inpout.h"
 #include "radio/precise_sleep.h"
 
 #include <gtest/gtest.h>
 #include <chrono>
+#include <csignal>
+#include <sys/time.h>
 
 namespace radio {
 namespace {
@@ -15,7 +17,8 @@ TEST(PreciseSleep, NeverEndsBeforeItsDuration)
 {
     // Lower bounds only: how much later it ends is for the benchmarks.
     for (std::chrono::nanoseconds d : {0ns, 1ns, std::chrono::nanoseconds(20us), std::chrono::nanoseconds(1ms),
-                                       std::chrono::nanoseconds(3ms)}) {
+                                       std::chrono::nanoseconds(3ms),
+                                       std::chrono::nanoseconds(kWaitOnClockNs) + 5ms}) {
         SCOPED_TRACE(d.count());
         for (int i = 0; i < 5; ++i) {
             const auto start = Clock::now();
@@ -30,21 +33,25 @@ TEST(PreciseSleep, NeverEndsBeforeItsDuration)
     }
 }
 
-TEST(PreciseSleep, WakeDelayEstimateFallsFastRisesSlowlyAndIgnoresOutliers)
+TEST(PreciseSleep, ASignalDoesNotShortenIt)
 {
-    struct Case { std::int64_t estimate, sample, expected; };
-    const Case cases[] = {
-        {50'000, 50'000, 50'000},
-        {50'000, 10'000, 40'000},          // a quarter of the way down
-        {50'000, 66'000, 51'000},          // a sixteenth of the way up
-        {50'000, -5'000, 37'500},          // woke early: counts as no delay
-        {50'000, 30'000'000, 59'375},      // a preempted wake-up counts as the cap
-        {kMaxEarlyNs, kMaxEarlyNs * 10, kMaxEarlyNs},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.sample);
-        EXPECT_EQ(NextWakeDelayEstimate(c.estimate, c.sample), c.expected);
-    }
+    // A handler without SA_RESTART interrupts the kernel's sleep; the sleep
+    // goes on toward the same deadline. 30 ms: the first part is slept.
+    struct sigaction quiet{};
+    quiet.sa_handler = [](int) {};
+    struct sigaction old{};
+    ASSERT_EQ(sigaction(SIGALRM, &quiet, &old), 0);
+    itimerval alarm{};
+    alarm.it_value.tv_usec = 2'000;
+    alarm.it_interval.tv_usec = 2'000;
+    ASSERT_EQ(setitimer(ITIMER_REAL, &alarm, nullptr), 0);
+    const auto start = Clock::now();
+    SleepAtLeast(std::chrono::nanoseconds(kWaitOnClockNs) + 10ms);
+    const auto slept = Clock::now() - start;
+    alarm = {};
+    setitimer(ITIMER_REAL, &alarm, nullptr);
+    sigaction(SIGALRM, &old, nullptr);
+    EXPECT_GE(slept, std::chrono::nanoseconds(kWaitOnClockNs) + 10ms);
 }
 
 } // namespace
