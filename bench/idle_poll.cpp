@@ -2,10 +2,11 @@
 // the idle program costs in CPU: the real main window (offscreen) for a few
 // seconds per row, and a table.
 //
-//   ./build/bench/idle_poll [seconds per row] [rows whose name holds this]
+//   ./build/bench/idle_poll [seconds each way] [rows whose name holds this]
 //
-// Each row runs twice: with Qt's plain QTimer under the window's timers and
-// with the absolute schedule the program uses.
+// Each row is one window whose timers take turns, a quarter second at a time,
+// between the absolute schedule the program uses and Qt's plain QTimer; each
+// way gets the seconds asked, and a line of its own.
 //
 // Rows: the logs off on a plain simulated port; both logs on with the
 // virtual receiver tuned where nothing is heard (the station log ticking,
@@ -109,7 +110,7 @@ QString ManyStations(int count)
     return entries.join(QStringLiteral("; "));
 }
 
-void Measure(const Row& row, double seconds, bool plainTimers)
+void Measure(const Row& row, double seconds)
 {
     QTemporaryDir dir;
     radio::SettingsStore store(dir.filePath("Telvaro.ini"));
@@ -141,7 +142,6 @@ void Measure(const Row& row, double seconds, bool plainTimers)
     SilentToolkit toolkit;
     mainwin::ActivationTracker activation;
     mainwin::Form1 form(store, io, toolkit, activation);
-    for (auto* timer : form.findChildren<mainwin::ScheduledTimer*>()) timer->SetAbsoluteSchedule(!plainTimers);
     channels::AttachChannelRecall(form);
     // The longest tick of the station log: timed by one slot connected
     // before it and one after (Qt calls them in that order).
@@ -157,20 +157,39 @@ void Measure(const Row& row, double seconds, bool plainTimers)
     }
     form.Form_Load();
     form.show();
-
     Wait(500);   // let start-up settle
-    const long reads0 = *reads;
-    const double cpu0 = CpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    Wait(static_cast<int>(seconds * 1000));
-    const double elapsed = wall.nsecsElapsed() / 1e9;
-    const double polls = (*reads - reads0) / elapsed;
-    const double cpu = (CpuSeconds() - cpu0) / elapsed * 100.0;
+
+    // The two ways take turns in slices of a quarter second (in the order
+    // schedule, QTimer, QTimer, schedule, ...), so a change in what else the
+    // machine does falls on both alike.
+    constexpr int kSliceMs = 250;
+    const int slices = std::max(1, static_cast<int>(seconds * 1000 / kSliceMs));
+    struct Sum {
+        double wall = 0, cpu = 0;
+        long polls = 0;
+    } sums[2];
+    const auto timers = form.findChildren<mainwin::ScheduledTimer*>();
+    for (int i = 0; i < 2 * slices; ++i) {
+        const bool plain = (i % 4 == 1 || i % 4 == 2);
+        for (auto* timer : timers) timer->SetAbsoluteSchedule(!plain);
+        Wait(20);   // the timers restarted: a few ticks before counting
+        const long reads0 = *reads;
+        const double cpu0 = CpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        Wait(kSliceMs);
+        Sum& sum = sums[plain ? 1 : 0];
+        sum.wall += wall.nsecsElapsed() / 1e9;
+        sum.cpu += CpuSeconds() - cpu0;
+        sum.polls += *reads - reads0;
+    }
     const auto recordings = QDir(dir.path()).entryList({QStringLiteral("*.wav")}, QDir::Files).size();
-    std::printf("%-46s %-8s %8.1f %10.0f %8.1f %6lld %10.2f\n", row.name, plainTimers ? "QTimer" : "schedule",
-                elapsed, polls, cpu,
-                static_cast<long long>(recordings), longestTickNs / 1e6);
+    for (bool plain : {false, true}) {
+        const Sum& sum = sums[plain ? 1 : 0];
+        std::printf("%-46s %-8s %8.1f %10.0f %8.2f %6lld %10.2f\n", row.name, plain ? "QTimer" : "schedule", sum.wall,
+                    sum.polls / sum.wall, sum.cpu / sum.wall * 100.0, static_cast<long long>(recordings),
+                    longestTickNs / 1e6);
+    }
     std::fflush(stdout);
 }
 
@@ -199,8 +218,7 @@ int main(int argc, char** argv)
             std::printf("%-44s (no sound input: run under scripts/pulse-null-source.sh run)\n", row.name);
             continue;
         }
-        // Each way twice, in turn, so the order does not favour one.
-        for (bool plain : {false, true, true, false}) Measure(row, seconds, plain);
+        Measure(row, seconds);
     }
     return 0;
 }

@@ -227,6 +227,11 @@ ScheduledTimer::~ScheduledTimer()
     Disarm();
 }
 
+bool ScheduledTimer::WatchedByGlib() const
+{
+    return schedule_ && schedule_->UsesGlib();
+}
+
 void ScheduledTimer::SetAbsoluteSchedule(bool on)
 {
     if (absolute_ == on) return;

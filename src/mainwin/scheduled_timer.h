@@ -8,8 +8,8 @@
 // made up one after another.
 //
 // All such timers of a thread share one timerfd, armed for the earliest tick
-// due and watched by one QSocketNotifier: timers of 1 ms and of its multiples
-// wake the event loop once between them.
+// due, which the event loop watches: timers of 1 ms and of its multiples wake
+// it once between them.
 //
 // It stays a QTimer in every other respect: start(), stop(), setInterval(),
 // isActive(), interval() and timeout() behave as ever, and code that holds a
@@ -39,6 +39,9 @@ public:
     bool OnSchedule() const { return onSchedule_; }
     // Ticks dropped since the timer was made because the program came late.
     std::uint64_t DroppedTicks() const { return dropped_; }
+    // Whether the schedule is watched by a GLib source of its own (under
+    // GLib's event loop) rather than a QSocketNotifier.
+    bool WatchedByGlib() const;
 
 protected:
     void timerEvent(QTimerEvent* event) override;

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <gtest/gtest.h>
 #include <chrono>
 #include <functional>
@@ -161,6 +162,44 @@ TEST(ScheduledTimer, ATimerDeletedInItsTickLeavesTheOthersTicking)
     Counted again(1, true);
     EXPECT_TRUE(again.timer->OnSchedule());
     EXPECT_TRUE(RunUntil([&] { return again.ticks >= 3; }));
+}
+
+// A tick may run a nested event loop (a message box does): the schedule goes
+// on ticking inside it, for the other timers and for the one that opened it.
+TEST(ScheduledTimer, KeepsTickingInANestedEventLoop)
+{
+    Counted other(1, true);
+    Counted opener(2, true);
+    int othersInside = 0;
+    int openerInside = 0;
+    bool opened = false;
+    QObject::connect(opener.timer.get(), &QTimer::timeout, [&] {
+        if (opened) return;
+        opened = true;
+        const int otherBefore = other.ticks;
+        const int openerBefore = opener.ticks;
+        QEventLoop nested;
+        QTimer::singleShot(5000, &nested, &QEventLoop::quit);
+        QObject::connect(other.timer.get(), &QTimer::timeout, &nested, [&] {
+            if (other.ticks - otherBefore >= 5 && opener.ticks - openerBefore >= 2) nested.quit();
+        });
+        nested.exec();
+        othersInside = other.ticks - otherBefore;
+        openerInside = opener.ticks - openerBefore;
+    });
+    ASSERT_TRUE(RunUntil([&] { return opened && othersInside > 0; }));
+    EXPECT_GE(othersInside, 5);
+    EXPECT_GE(openerInside, 2);
+}
+
+// The event loop the program runs on watches the schedule its own way: a
+// GLib source under GLib's loop, a QSocketNotifier under Qt's own (these
+// tests run under both).
+TEST(ScheduledTimer, WatchedTheWayTheEventLoopTakes)
+{
+    Counted c(1, true);
+    EXPECT_EQ(c.timer->WatchedByGlib(), qEnvironmentVariableIsEmpty("QT_NO_GLIB"));
+    EXPECT_TRUE(RunUntil([&] { return c.ticks >= 5; }));
 }
 
 } // namespace
