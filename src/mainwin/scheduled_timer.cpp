@@ -56,7 +56,7 @@ public:
             return;
         }
         notifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { wake_(); });
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { Wake(); });
     }
     ~TimerWatch()
     {
@@ -85,8 +85,16 @@ private:
 
     static gboolean Dispatch(GSource* source, GSourceFunc, gpointer)
     {
-        if (TimerWatch* watch = reinterpret_cast<Source*>(source)->watch) watch->wake_();
+        if (TimerWatch* watch = reinterpret_cast<Source*>(source)->watch) watch->Wake();
         return G_SOURCE_CONTINUE;
+    }
+
+    // The wake may end the last timer and with it this watch: the call runs
+    // on a copy.
+    void Wake() const
+    {
+        const std::function<void()> wake = wake_;
+        wake();
     }
 
     std::function<void()> wake_;
@@ -96,7 +104,7 @@ private:
 
 // The thread's timerfd and the ticks due on it. Lives as long as a timer of
 // the thread holds it.
-class TimerSchedule {
+class TimerSchedule : public std::enable_shared_from_this<TimerSchedule> {
 public:
     static std::shared_ptr<TimerSchedule> ForThisThread()
     {
@@ -181,6 +189,8 @@ private:
 
     void Wake()
     {
+        // A tick may delete the thread's last timer, which held the schedule.
+        const auto keep = shared_from_this();
         // Reading the alarm clears it; what it counted is worked out below.
         std::uint64_t expirations = 0;
         if (::read(fd_, &expirations, sizeof expirations) < 0) expirations = 0;

@@ -164,6 +164,31 @@ TEST(ScheduledTimer, ATimerDeletedInItsTickLeavesTheOthersTicking)
     EXPECT_TRUE(RunUntil([&] { return again.ticks >= 3; }));
 }
 
+// Two timers due on the same wake, the first deleting both (and with them
+// the thread's schedule) in its tick: the second never ticks, nothing else
+// is touched (the sanitizer build checks that), and a new timer runs.
+TEST(ScheduledTimer, TheFirstOfTwoDueTimersDeletingBothInItsTick)
+{
+    auto* first = MakeTimer(nullptr, 1, false);
+    auto* second = MakeTimer(nullptr, 1, false);
+    int firstTicks = 0;
+    int secondTicks = 0;
+    QObject::connect(second, &QTimer::timeout, [&] { ++secondTicks; });
+    QObject::connect(first, &QTimer::timeout, [&] {
+        ++firstTicks;
+        delete second;
+        delete first;
+    });
+    first->start();
+    second->start();
+    radio::SleepAtLeast(3ms);   // both overdue: one wake finds them together
+    ASSERT_TRUE(RunUntil([&] { return firstTicks > 0; }));
+    EXPECT_EQ(firstTicks, 1);
+    EXPECT_EQ(secondTicks, 0);
+    Counted again(1, true);
+    EXPECT_TRUE(RunUntil([&] { return again.ticks >= 3; }));
+}
+
 // A tick may run a nested event loop (a message box does): the schedule goes
 // on ticking inside it, for the other timers and for the one that opened it.
 TEST(ScheduledTimer, KeepsTickingInANestedEventLoop)
