@@ -9,6 +9,7 @@
 //    receiver (its stations that come and go), without and with the
 //    activity window open.
 
+#include "bench_support.h"
 #include "activity/activity_picture.h"
 #include "activity/activity_window.h"
 #include "activity/attach.h"
@@ -37,14 +38,9 @@
 
 namespace {
 
-constexpr qint64 kDayMs = 24LL * 3600 * 1000;
+using bench::CpuSeconds;
 
-double CpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
-}
+constexpr qint64 kDayMs = 24LL * 3600 * 1000;
 
 // Carriers on the 20 built-in stations, one after another, each lasting
 // 0.1 s to `lengths` ms with up to `gaps` ms between them.
@@ -61,29 +57,6 @@ std::deque<radio::CarrierRecord> ADay(qint64 end, int lengths = 7000, int gaps =
         t += length + 200 + random() % gaps;
     }
     return records;
-}
-
-void WriteStore(radio::SettingsStore& store)
-{
-    using namespace radio;
-    for (int k = 1; k <= 10; ++k) {
-        store.WriteSetting(kChannelsRx, ChannelKey(k), QString());
-        store.WriteSetting(kChannelsTx, ChannelKey(k), QString());
-        store.WriteSetting(kChannelsComment, ChannelKey(k), QString());
-    }
-    store.WriteSetting(kFlags, kNew, "1");
-    store.WriteSetting(kFlags, kBack, "47000");
-    store.WriteSetting(kFlags, kLock, "1");
-    store.WriteSetting(kFlags, kLog, "0");
-    store.WriteSetting(kFlags, kWavLog, "0");
-    store.WriteSetting(kSettings, kBottomBoundary, "47000");
-    store.WriteSetting(kSettings, kTopBoundary, "220000");
-    store.WriteSetting(kSettings, kIntermediateFreq, "37490");
-    store.WriteSetting(kSettings, kScanSpeed, "1");
-    store.WriteSetting(kSettings, kScanSpeedFromTo, "1");
-    store.WriteSetting(kSettings, kChannelScanSpeed, "1");
-    store.WriteSetting(kSettings, kDelay1, "0");
-    store.WriteSetting(kSettings, kDelay2, "0");
 }
 
 template <typename F>
@@ -149,7 +122,7 @@ struct Rig {
 
     explicit Rig(const QString& activityFile = {})
     {
-        WriteStore(store);
+        bench::WriteScanStore(store);
         form = std::make_unique<mainwin::Form1>(store, io, toolkit, activation);
         scanner = scan::AttachScanner(*form);
         host = activity::AttachActivity(*form, activityFile.isEmpty() ? dir.filePath("activity.csv") : activityFile);

@@ -4,6 +4,7 @@
 //
 //   core_micro [--benchmark_filter=...]
 
+#include "bench_support.h"
 #include "radio/inpout.h"
 #include "radio/leading_number.h"
 #include "radio/port.h"
@@ -33,19 +34,10 @@ public:
     std::vector<std::uint8_t> writes;
 };
 
-radio::TunerState Band()
-{
-    radio::TunerState s;
-    s.LowerBound = 47000;
-    s.UpperBound = 220000;
-    s.IntermediateFreq = 37490;
-    return s;
-}
-
 void LoadOnNullPort(benchmark::State& state)
 {
     radio::Inpout io(std::make_unique<NullPort>(), [](int) {});
-    radio::TunerState s = Band();
+    radio::TunerState s = bench::DefaultBand();
     std::int32_t position = 0;
     const auto sequence = state.range(0) ? radio::LoadSequence::Sent2 : radio::LoadSequence::Sent1;
     for (auto _ : state) {
@@ -73,7 +65,7 @@ void DecodeLoad(benchmark::State& state)
     auto recorder = std::make_unique<RecordingPort>();
     RecordingPort* writes = recorder.get();
     radio::Inpout io(std::move(recorder), [](int) {});
-    radio::TunerState s = Band();
+    radio::TunerState s = bench::DefaultBand();
     radio::LoadPosition(s, io, radio::PositionOf(s, 145500), radio::LoadSequence::Sent1);
     radio::SynthDecoder decoder;
     for (auto _ : state) {

@@ -11,6 +11,7 @@
 // that takes a USB round trip (busy-waited here): reads made, the share of
 // the window's time spent waiting on USB, and the longest single wait.
 
+#include "bench_support.h"
 #include "radio/ftdi_port.h"
 #include "radio/gpio_port.h"
 #include "radio/inpout.h"
@@ -102,27 +103,6 @@ public:
     }
 };
 
-double CpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-TunerState State(double delay1, double delay2)
-{
-    TunerState s;
-    s.LowerBound = 47000;
-    s.UpperBound = 220000;
-    s.IntermediateFreq = 37490;
-    s.BaseStep = 5;
-    s.StepFactor = 1;
-    s.WordBase = 1258815488;
-    s.Delay1 = delay1;
-    s.Delay2 = delay2;
-    return s;
-}
-
 struct Counting : ParallelPort {
     explicit Counting(std::unique_ptr<ParallelPort> inner) : inner_(std::move(inner)) {}
     void WriteData(std::uint8_t v) override
@@ -145,10 +125,10 @@ void LoadRow(const char* name, std::unique_ptr<ParallelPort> port, double d1, do
     auto counting = std::make_unique<Counting>(std::move(port));
     Counting* c = counting.get();
     Inpout io(std::move(counting), [](int) {});
-    TunerState s = State(d1, d2);
-    const double start = CpuSeconds();
+    TunerState s = bench::DefaultBand(d1, d2);
+    const double start = bench::CpuSeconds();
     for (int i = 0; i < loads; ++i) LoadPosition(s, io, (i * 7919) % 34600, LoadSequence::Sent1);
-    const double perLoadUs = (CpuSeconds() - start) / loads * 1e6;
+    const double perLoadUs = (bench::CpuSeconds() - start) / loads * 1e6;
     if (ftdi)
         std::printf("%-6s %5.0f/%-5.0f %12.2f %10.1f %10ld %14.0f %10d\n", name, d1, d2, perLoadUs,
                     double(c->writes) / loads, ftdi->transfers / loads, double(ftdi->bytesSent) / loads,

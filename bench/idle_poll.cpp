@@ -17,6 +17,8 @@
 //
 //   scripts/pulse-null-source.sh run ./build/bench/idle_poll   # with a sound input
 
+#include "bench_support.h"
+#include "window_support.h"
 #include "channels/recall.h"
 #include "mainwin/form1.h"
 #include "mainwin/scheduled_timer.h"
@@ -41,9 +43,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <sys/resource.h>
 
 namespace {
+
+using bench::CountingReceiver;
+using bench::CpuSeconds;
+using bench::ManyStations;
+using bench::SilentToolkit;
+using bench::Wait;
 
 class CountingPort : public radio::SimPort {
 public:
@@ -55,40 +62,6 @@ public:
     long reads = 0;
 };
 
-class CountingReceiver : public radio::VirtualReceiver {
-public:
-    using radio::VirtualReceiver::VirtualReceiver;
-    std::uint8_t ReadStatus() override
-    {
-        ++reads;
-        return radio::VirtualReceiver::ReadStatus();
-    }
-    long reads = 0;
-};
-
-class SilentToolkit : public mainwin::Toolkit {
-public:
-    bool ShowMessage(QWidget*, const QString&, const QString&, mainwin::MessageIcon, mainwin::MessageButtons) override
-    {
-        return true;
-    }
-    void EndProgram() override {}
-};
-
-double CpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
-}
-
-void Wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 struct Row {
     const char* name;
     bool logs;             // Log=1, WavLog=1 and the station log attached
@@ -96,19 +69,6 @@ struct Row {
     bool soundInput = false;   // record from the default sound input, not the receiver
     int manyStations = 0;  // instead of `stations`: this many, spread over the band
 };
-
-// `count` stations spread over 47-220 MHz, one in ten always on.
-QString ManyStations(int count)
-{
-    QStringList entries;
-    std::uint32_t x = 12345;
-    for (int i = 0; i < count; ++i) {
-        x = x * 1664525u + 1013904223u;
-        const double khz = 47000 + (x >> 8) % 346000 * 0.5;
-        entries << (i % 10 == 0 ? QStringLiteral("%1 on").arg(khz) : QStringLiteral("%1 3/5").arg(khz));
-    }
-    return entries.join(QStringLiteral("; "));
-}
 
 void Measure(const Row& row, double seconds)
 {

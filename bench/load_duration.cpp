@@ -6,6 +6,7 @@
 //
 //   load_duration [loads at 1 ms] [loads at 5 ms]     (default 60 and 12)
 
+#include "bench_support.h"
 #include "radio/inpout.h"
 #include "radio/sim_port.h"
 #include "radio/synth_load.h"
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -30,24 +30,12 @@ void PlainSleep(int ms)
     else std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-double CpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
-}
-
 void Row(const char* sleepName, radio::Inpout::Sleeper sleeper, double delay, int loads)
 {
     radio::Inpout io(std::make_unique<radio::SimPort>(), std::move(sleeper));
-    radio::TunerState s;
-    s.LowerBound = 47000;
-    s.UpperBound = 220000;
-    s.IntermediateFreq = 37490;
-    s.Delay1 = delay;
-    s.Delay2 = delay;
+    radio::TunerState s = bench::DefaultBand(delay, delay);
     std::vector<double> ms;
-    const double cpu0 = CpuSeconds();
+    const double cpu0 = bench::CpuSeconds();
     double wall = 0;
     for (int i = 0; i < loads; ++i) {
         const auto start = Clock::now();
@@ -55,7 +43,7 @@ void Row(const char* sleepName, radio::Inpout::Sleeper sleeper, double delay, in
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         wall += ms.back();
     }
-    const double cpu = (CpuSeconds() - cpu0) * 1000 / wall * 100;
+    const double cpu = (bench::CpuSeconds() - cpu0) * 1000 / wall * 100;
     std::sort(ms.begin(), ms.end());
     std::printf("%-14s %6.0f %6d %10.3f %10.3f %10.3f %10.3f %7.1f\n", sleepName, delay, loads, ms.front(),
                 ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back(), cpu);

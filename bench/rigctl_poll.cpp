@@ -8,6 +8,8 @@
 //
 //   ./build/bench/rigctl_poll [seconds per row]      (30 by default)
 
+#include "bench_support.h"
+#include "window_support.h"
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
 #include "radio/inpout.h"
@@ -32,7 +34,6 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -41,42 +42,13 @@
 
 namespace {
 
+using bench::CountingReceiver;
+using bench::CpuSeconds;
+using bench::SilentToolkit;
+using bench::Wait;
+
 constexpr int kClients = 10;
 constexpr int kPollHz = 20;
-
-class CountingReceiver : public radio::VirtualReceiver {
-public:
-    using radio::VirtualReceiver::VirtualReceiver;
-    std::uint8_t ReadStatus() override
-    {
-        ++reads;
-        return radio::VirtualReceiver::ReadStatus();
-    }
-    long reads = 0;
-};
-
-class SilentToolkit : public mainwin::Toolkit {
-public:
-    bool ShowMessage(QWidget*, const QString&, const QString&, mainwin::MessageIcon, mainwin::MessageButtons) override
-    {
-        return true;
-    }
-    void EndProgram() override {}
-};
-
-double CpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
-}
-
-void Wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // One client: polls at 20 Hz on an absolute schedule, records each reply's
 // latency in microseconds (-1 for a poll that failed).

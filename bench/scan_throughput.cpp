@@ -8,6 +8,7 @@
 // the absolute schedule the program uses. --pair: only the two sweeps with
 // the window hidden; --quick: only the one on the schedule.
 
+#include "bench_support.h"
 #include "mainwin/form1.h"
 #include "mainwin/scheduled_timer.h"
 #include "mainwin/toolkit.h"
@@ -35,29 +36,6 @@ namespace {
 constexpr int kLoads = 34601;             // positions 0..34600 of 47000..220000 at 5 kHz
 constexpr double kIdealSeconds = kLoads * 0.001;
 
-void WriteStore(radio::SettingsStore& store)
-{
-    using namespace radio;
-    for (int k = 1; k <= 10; ++k) {
-        store.WriteSetting(kChannelsRx, ChannelKey(k), QString());
-        store.WriteSetting(kChannelsTx, ChannelKey(k), QString());
-        store.WriteSetting(kChannelsComment, ChannelKey(k), QString());
-    }
-    store.WriteSetting(kFlags, kNew, "1");
-    store.WriteSetting(kFlags, kBack, "47000");
-    store.WriteSetting(kFlags, kLock, "1");
-    store.WriteSetting(kFlags, kLog, "0");
-    store.WriteSetting(kFlags, kWavLog, "0");
-    store.WriteSetting(kSettings, kBottomBoundary, "47000");
-    store.WriteSetting(kSettings, kTopBoundary, "220000");
-    store.WriteSetting(kSettings, kIntermediateFreq, "37490");
-    store.WriteSetting(kSettings, kScanSpeed, "1");
-    store.WriteSetting(kSettings, kScanSpeedFromTo, "1");
-    store.WriteSetting(kSettings, kChannelScanSpeed, "1");
-    store.WriteSetting(kSettings, kDelay1, "0");
-    store.WriteSetting(kSettings, kDelay2, "0");
-}
-
 // The main window as the program builds it, on the simulated port.
 struct Rig {
     QTemporaryDir dir;
@@ -70,7 +48,7 @@ struct Rig {
 
     explicit Rig(bool shown, bool plainTimers = false)
     {
-        WriteStore(store);
+        bench::WriteScanStore(store);
         form = std::make_unique<mainwin::Form1>(store, io, toolkit, activation);
         for (auto* timer : form->findChildren<mainwin::ScheduledTimer*>()) timer->SetAbsoluteSchedule(!plainTimers);
         scanner = scan::AttachScanner(*form);

@@ -1,6 +1,7 @@
 // Costs of the virtual receiver on the paths that run often: the carrier
 // poll (about 1000 times a second), a load, and a second of audio.
 
+#include "bench_support.h"
 #include "radio/inpout.h"
 #include "radio/synth_load.h"
 #include "radio/tuning.h"
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+using bench::ManyStations;
 
 double NanosecondsPer(long long count, const std::function<void()>& body)
 {
@@ -33,20 +36,6 @@ public:
 private:
     radio::VirtualReceiver& r_;
 };
-
-// `count` stations spread over 47-220 MHz, one in ten always on, the rest
-// on and off; the same list on every run.
-QString ManyStations(int count)
-{
-    QStringList entries;
-    std::uint32_t x = 12345;
-    for (int i = 0; i < count; ++i) {
-        x = x * 1664525u + 1013904223u;
-        const double khz = 47000 + (x >> 8) % 346000 * 0.5;
-        entries << (i % 10 == 0 ? QStringLiteral("%1 on").arg(khz) : QStringLiteral("%1 3/5").arg(khz));
-    }
-    return entries.join(QStringLiteral("; "));
-}
 
 // A poll and a load on a receiver with a long station list.
 void LongList(int count, const radio::TunerState& band)

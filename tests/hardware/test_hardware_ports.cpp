@@ -15,6 +15,7 @@
 #include "radio/trace_report.h"
 #include "radio/virtual_receiver.h"
 
+#include "support/first_start_tuner.h"
 #include "support/qt_printers.h"
 #include "support/recording_port.h"
 #include "support/temp_store.h"
@@ -34,20 +35,7 @@ using telvaro_test::FtdiState;
 using telvaro_test::GpioState;
 using telvaro_test::PortEvent;
 using telvaro_test::PortLog;
-
-TunerState Defaults(double delay1 = 0, double delay2 = 0)
-{
-    TunerState s;
-    s.LowerBound = 47000;
-    s.UpperBound = 220000;
-    s.IntermediateFreq = 37490;
-    s.BaseStep = 5;
-    s.StepFactor = 1;
-    s.WordBase = 1258815488;
-    s.Delay1 = delay1;
-    s.Delay2 = delay2;
-    return s;
-}
+using telvaro_test::FirstStartTuner;
 
 struct LoadCase {
     const char* name;
@@ -68,7 +56,7 @@ std::vector<PortEvent> Reference(const LoadCase& c)
 {
     auto log = std::make_shared<PortLog>();
     auto io = telvaro_test::MakeRecordingInpout(log);
-    TunerState s = Defaults(c.delay1, c.delay2);
+    TunerState s = FirstStartTuner(c.delay1, c.delay2);
     LoadPosition(s, *io, c.position, c.sequence);
     return log->events;
 }
@@ -200,7 +188,7 @@ TEST_F(GpioFixture, LoadChangesTheLinesAsOnTheParallelPort)
             gpio = std::make_shared<GpioState>();
             std::vector<int> sleeps;
             Inpout io(Open(pins), [&sleeps](int ms) { sleeps.push_back(ms); });
-            TunerState s = Defaults(c.delay1, c.delay2);
+            TunerState s = FirstStartTuner(c.delay1, c.delay2);
             LoadPosition(s, io, c.position, c.sequence);
 
             // One bulk set per write, in the same order, standing for the same values.
@@ -308,7 +296,7 @@ TEST_F(FtdiFixture, LoadGoesOutAsOneTransferWithTheDelaysExpandedExactly)
             auto owned = Open(pins);
             FtdiPort* port = owned.get();
             Inpout io(std::move(owned), [&sleeps](int) { ++sleeps; });
-            TunerState s = Defaults(c.delay1, c.delay2);
+            TunerState s = FirstStartTuner(c.delay1, c.delay2);
             LoadPosition(s, io, c.position, c.sequence);
 
             EXPECT_EQ(sleeps, 0);   // the chip's clock times the load
@@ -339,7 +327,7 @@ TEST_F(FtdiFixture, LongDelaysSlowTheClockAndStayExact)
     auto owned = Open(DefaultPinMap(PinNaming::FtdiBit));
     FtdiPort* port = owned.get();
     Inpout io(std::move(owned), [](int) { ADD_FAILURE() << "slept"; });
-    TunerState s = Defaults(c.delay1, c.delay2);
+    TunerState s = FirstStartTuner(c.delay1, c.delay2);
     LoadPosition(s, io, c.position, c.sequence);
     ASSERT_EQ(ftdi->transfers.size(), 1u);
     EXPECT_EQ(port->ByteRate(), kFtdiSlowByteRate);
@@ -537,7 +525,7 @@ TEST_F(FactoryFixture, DeviceLostMidLoadIsToldOnceAndTheSimulatorTakesOverTuned)
         ASSERT_TRUE(choice.problems.isEmpty());
         EXPECT_EQ(choice.port->Describe(), c.device);
         Inpout io(std::move(choice.port), [](int) {});
-        TunerState s = Defaults();
+        TunerState s = FirstStartTuner();
         LoadPosition(s, io, 0, LoadSequence::Sent1);   // works
         c.breakIt();
         // 101700 kHz: the virtual receiver's station, LO 139190.
@@ -565,7 +553,7 @@ TEST_F(FactoryFixture, DeviceLostWhilePollingIsToldOnce)
 {
     PortChoice choice = OpenPort("ftdi:", QString(), Hooks());
     Inpout io(std::move(choice.port), [](int) {});
-    TunerState s = Defaults();
+    TunerState s = FirstStartTuner();
     LoadPosition(s, io, 0, LoadSequence::Sent1);
     ftdi->failRead = true;
     EXPECT_EQ(io.Inp32(kStatusPort), kStatusIdle);
@@ -587,7 +575,7 @@ TEST_F(FactoryFixture, TraceRecordsEveryLoadOnBothBackends)
             PortChoice choice = OpenPort(device, path, Hooks());
             ASSERT_TRUE(choice.problems.isEmpty()) << choice.problems.join('\n').toStdString();
             Inpout io(std::move(choice.port), [](int) {});
-            TunerState s = Defaults(1, 2);
+            TunerState s = FirstStartTuner(1, 2);
             LoadPosition(s, io, 0, LoadSequence::Sent1);
             LoadPosition(s, io, 10700, LoadSequence::Sent1);
         }

@@ -5,6 +5,7 @@
 #include "radio/synth_load.h"
 #include "radio/tuning.h"
 
+#include "support/first_start_tuner.h"
 #include "support/qt_printers.h"
 #include "support/recording_port.h"
 
@@ -18,21 +19,10 @@ namespace {
 using namespace radio;
 using telvaro_test::PortEvent;
 using telvaro_test::PortLog;
+using telvaro_test::FirstStartTuner;
 using W = PortEvent;
 
 const std::string kWorkedExampleBits = "01001011000010001000010000000100";
-
-TunerState Defaults()
-{
-    TunerState s;
-    s.LowerBound = 47000;
-    s.UpperBound = 220000;
-    s.IntermediateFreq = 37490;
-    s.BaseStep = 5;
-    s.StepFactor = 1;
-    s.WordBase = 1258815488;
-    return s;
-}
 
 // What the wire protocol prescribes for `bits`, line by line: enable up,
 // then per bit data set-up (1 bits only), clock high, clock low; enable down.
@@ -65,7 +55,7 @@ class SynthLoadTest : public ::testing::Test {
 protected:
     std::shared_ptr<PortLog> log = std::make_shared<PortLog>();
     std::unique_ptr<Inpout> io = telvaro_test::MakeRecordingInpout(log);
-    TunerState s = Defaults();
+    TunerState s = FirstStartTuner();
 };
 
 TEST_F(SynthLoadTest, WorkedExampleSent1)

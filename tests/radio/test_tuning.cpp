@@ -3,6 +3,7 @@
 #include "radio/leading_number.h"
 #include "radio/tuning.h"
 
+#include "support/first_start_tuner.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +20,8 @@ constexpr std::int32_t kMin32 = std::numeric_limits<std::int32_t>::min();
 // The state after the first start and the main window's load.
 TunerState Defaults(std::int32_t stepFactor = 1)
 {
-    TunerState s;
-    s.LowerBound = 47000;
-    s.UpperBound = 220000;
-    s.IntermediateFreq = 37490;
-    s.BaseStep = 5;
+    TunerState s = telvaro_test::FirstStartTuner();
     s.StepFactor = stepFactor;
-    s.WordBase = 1258815488;
     return s;
 }
 
