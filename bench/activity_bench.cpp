@@ -15,11 +15,11 @@
 #include "activity/attach.h"
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
-#include "radio/activity_log.h"
-#include "radio/inpout.h"
-#include "radio/settings_store.h"
-#include "radio/store_names.h"
-#include "radio/virtual_receiver.h"
+#include "formats/activity_log.h"
+#include "rig/inpout.h"
+#include "store/settings_store.h"
+#include "store/store_names.h"
+#include "vreceiver/virtual_receiver.h"
 #include "scan/scanner.h"
 
 #include <QApplication>

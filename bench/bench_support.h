@@ -3,10 +3,10 @@
 // a receiver that counts its polls, a long station list, and a store set up
 // for scanning.
 
-#include "radio/settings_store.h"
-#include "radio/store_names.h"
-#include "radio/tuner_state.h"
-#include "radio/virtual_receiver.h"
+#include "store/settings_store.h"
+#include "store/store_names.h"
+#include "rig/tuner_state.h"
+#include "vreceiver/virtual_receiver.h"
 
 #include <QString>
 #include <QStringList>

@@ -9,7 +9,7 @@
 //
 //   clock_gaps [seconds]     (default 30)
 
-#include "radio/precise_sleep.h"
+#include "base/precise_sleep.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -5,13 +5,13 @@
 //   core_micro [--benchmark_filter=...]
 
 #include "bench_support.h"
-#include "radio/inpout.h"
-#include "radio/leading_number.h"
-#include "radio/port.h"
-#include "radio/synth_decoder.h"
-#include "radio/synth_load.h"
-#include "radio/tuning.h"
-#include "radio/virtual_receiver.h"
+#include "rig/inpout.h"
+#include "base/leading_number.h"
+#include "rig/port.h"
+#include "rig/synth_decoder.h"
+#include "rig/synth_load.h"
+#include "rig/tuning.h"
+#include "vreceiver/virtual_receiver.h"
 
 #include <QString>
 #include <benchmark/benchmark.h>

@@ -12,11 +12,11 @@
 // the window's time spent waiting on USB, and the longest single wait.
 
 #include "bench_support.h"
-#include "radio/ftdi_port.h"
-#include "radio/gpio_port.h"
-#include "radio/inpout.h"
-#include "radio/ppdev_port.h"
-#include "radio/synth_load.h"
+#include "ports/ftdi_port.h"
+#include "ports/gpio_port.h"
+#include "rig/inpout.h"
+#include "ports/ppdev_port.h"
+#include "rig/synth_load.h"
 
 #include <QElapsedTimer>
 #include <chrono>

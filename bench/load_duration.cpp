@@ -7,10 +7,10 @@
 //   load_duration [loads at 1 ms] [loads at 5 ms]     (default 60 and 12)
 
 #include "bench_support.h"
-#include "radio/inpout.h"
-#include "radio/sim_port.h"
-#include "radio/synth_load.h"
-#include "radio/tuning.h"
+#include "rig/inpout.h"
+#include "vreceiver/sim_port.h"
+#include "rig/synth_load.h"
+#include "rig/tuning.h"
 
 #include <algorithm>
 #include <chrono>

@@ -12,11 +12,11 @@
 #include "window_support.h"
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
-#include "radio/inpout.h"
-#include "radio/settings_store.h"
-#include "radio/store_names.h"
-#include "radio/virtual_receiver.h"
-#include "remote/window_link.h"
+#include "rig/inpout.h"
+#include "store/settings_store.h"
+#include "store/store_names.h"
+#include "vreceiver/virtual_receiver.h"
+#include "rigctl/window/window_link.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

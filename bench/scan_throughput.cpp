@@ -12,10 +12,10 @@
 #include "mainwin/form1.h"
 #include "mainwin/scheduled_timer.h"
 #include "mainwin/toolkit.h"
-#include "radio/inpout.h"
-#include "radio/settings_store.h"
-#include "radio/sim_port.h"
-#include "radio/store_names.h"
+#include "rig/inpout.h"
+#include "store/settings_store.h"
+#include "vreceiver/sim_port.h"
+#include "store/store_names.h"
 #include "scan/scanner.h"
 
 #include <QApplication>

@@ -2,10 +2,10 @@
 // poll (about 1000 times a second), a load, and a second of audio.
 
 #include "bench_support.h"
-#include "radio/inpout.h"
-#include "radio/synth_load.h"
-#include "radio/tuning.h"
-#include "radio/virtual_receiver.h"
+#include "rig/inpout.h"
+#include "rig/synth_load.h"
+#include "rig/tuning.h"
+#include "vreceiver/virtual_receiver.h"
 
 #include <QElapsedTimer>
 #include <QStringList>

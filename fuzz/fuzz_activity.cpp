@@ -2,8 +2,8 @@
 // Whatever the bytes, they must read without a crash, and what was read must
 // write back and read again to the same records.
 
-#include "radio/activity_log.h"
-#include "radio/scan_options.h"
+#include "formats/activity_log.h"
+#include "store/scan_options.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 // The library's channel line split, on any stored line.
 
-#include "radio/channel_line.h"
+#include "formats/channel_line.h"
 
 #include <QString>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // error or rows, never a crash, and every taken row must be a library line
 // that splits back into the frequencies it was made of.
 
-#include "radio/channel_line.h"
-#include "radio/chirp_csv.h"
+#include "formats/channel_line.h"
+#include "formats/chirp_csv.h"
 
 #include <QByteArray>
 #include <cstddef>

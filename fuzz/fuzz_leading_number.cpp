@@ -1,6 +1,6 @@
 // The number reader, on any text a user can type or a store can hold.
 
-#include "radio/leading_number.h"
+#include "base/leading_number.h"
 
 #include <QString>
 #include <cmath>

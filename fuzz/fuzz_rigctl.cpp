@@ -4,7 +4,7 @@
 // by the input itself. Checks that a session never answers after it ended
 // and that every reply is whole lines.
 
-#include "radio/rigctl_session.h"
+#include "rigctl/rigctl_session.h"
 
 #include <QByteArray>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // store's public interface on a file holding the input, then read the way the
 // windows and the port factory read it.
 
-#include "radio/settings_store.h"
-#include "radio/store_names.h"
-#include "radio/virtual_receiver.h"
+#include "store/settings_store.h"
+#include "store/store_names.h"
+#include "vreceiver/virtual_receiver.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The virtual receiver's station list, as [Simulator] Stations gives it.
 
-#include "radio/virtual_receiver.h"
+#include "vreceiver/virtual_receiver.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // telvaro-trace's report on any file, once with our own signal names and
 // once with a logic analyzer's.
 
-#include "radio/trace_report.h"
+#include "formats/trace_report.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,6 +1,6 @@
 // The VCD reader on any file: the header, a signal look-up, every change.
 
-#include "radio/vcd_reader.h"
+#include "formats/vcd_reader.h"
 
 #include <QBuffer>
 #include <QByteArray>

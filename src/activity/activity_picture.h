@@ -3,7 +3,7 @@
 // at the top, every carrier a bright mark from its start to its end, like a
 // waterfall of the carrier line.
 
-#include "radio/activity_log.h"
+#include "formats/activity_log.h"
 
 #include <QImage>
 #include <QWidget>

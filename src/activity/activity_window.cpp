@@ -2,11 +2,11 @@
 
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
-#include "radio/channel_line.h"
-#include "radio/leading_number.h"
-#include "radio/settings_store.h"
-#include "radio/store_names.h"
-#include "radio/tuning.h"
+#include "formats/channel_line.h"
+#include "base/leading_number.h"
+#include "store/settings_store.h"
+#include "store/store_names.h"
+#include "rig/tuning.h"
 
 #include <QComboBox>
 #include <QDateTime>

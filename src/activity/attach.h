@@ -3,7 +3,7 @@
 // (at the frequency shown), kept in the activity file, and shown in the
 // window "Активность", opened from the lower frame.
 
-#include "radio/activity_log.h"
+#include "formats/activity_log.h"
 
 #include <QObject>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "activity_command.h"
 
-#include "radio/activity_log.h"
+#include "formats/activity_log.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,7 +1,7 @@
 #include "command_line.h"
 
-#include "radio/instance_lock.h"
-#include "radio/settings_store.h"
+#include "store/instance_lock.h"
+#include "store/settings_store.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -1,9 +1,9 @@
 #include "csv_commands.h"
 
-#include "radio/chirp_csv.h"
-#include "radio/chirp_csv_store.h"
-#include "radio/settings_store.h"
-#include "radio/store_names.h"
+#include "formats/chirp_csv.h"
+#include "formats/chirp_csv_store.h"
+#include "store/settings_store.h"
+#include "store/store_names.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "batch_commands.h"
 
-#include "radio/instance_lock.h"
-#include "radio/settings_store.h"
+#include "store/instance_lock.h"
+#include "store/settings_store.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

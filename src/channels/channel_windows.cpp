@@ -6,7 +6,7 @@
 #include "library/form6.h"
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
-#include "radio/leading_number.h"
+#include "base/leading_number.h"
 
 #include <QPushButton>
 

@@ -3,9 +3,9 @@
 #include "mainwin/limited_edit.h"
 
 #include "mainwin/toolkit.h"
-#include "radio/leading_number.h"
-#include "radio/settings_store.h"
-#include "radio/store_names.h"
+#include "base/leading_number.h"
+#include "store/settings_store.h"
+#include "store/store_names.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>

@@ -3,8 +3,8 @@
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
 
-#include "radio/leading_number.h"
-#include "radio/tuning.h"
+#include "base/leading_number.h"
+#include "rig/tuning.h"
 
 #include <QCheckBox>
 #include <QLabel>

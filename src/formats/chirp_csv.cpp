@@ -1,7 +1,7 @@
 #include "chirp_csv.h"
 
 #include "channel_line.h"
-#include "leading_number.h"
+#include "base/leading_number.h"
 
 #include <QHash>
 #include <QRegularExpression>

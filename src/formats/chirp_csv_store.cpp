@@ -1,9 +1,9 @@
 #include "chirp_csv_store.h"
 
 #include "channel_line.h"
-#include "leading_number.h"
-#include "settings_store.h"
-#include "store_names.h"
+#include "base/leading_number.h"
+#include "store/settings_store.h"
+#include "store/store_names.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "trace_report.h"
 
-#include "leading_number.h"
+#include "base/leading_number.h"
 #include "vcd_reader.h"
 
 #include <QStringList>

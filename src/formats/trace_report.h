@@ -8,7 +8,7 @@
 // which any of them changes. Values at the first time stamp or inside
 // $dumpvars are the lines' initial state, not writes.
 
-#include "synth_decoder.h"
+#include "rig/synth_decoder.h"
 
 #include <QString>
 #include <functional>

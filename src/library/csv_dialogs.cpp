@@ -1,7 +1,7 @@
 #include "csv_dialogs.h"
 
 #include "mainwin/toolkit.h"
-#include "radio/chirp_csv.h"
+#include "formats/chirp_csv.h"
 
 #include <QDir>
 #include <QFileDialog>

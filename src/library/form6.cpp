@@ -2,12 +2,12 @@
 
 #include "csv_dialogs.h"
 #include "mainwin/toolkit.h"
-#include "radio/channel_line.h"
-#include "radio/chirp_csv.h"
-#include "radio/chirp_csv_store.h"
-#include "radio/leading_number.h"
-#include "radio/settings_store.h"
-#include "radio/store_names.h"
+#include "formats/channel_line.h"
+#include "formats/chirp_csv.h"
+#include "formats/chirp_csv_store.h"
+#include "base/leading_number.h"
+#include "store/settings_store.h"
+#include "store/store_names.h"
 
 #include <QApplication>
 #include <QCloseEvent>

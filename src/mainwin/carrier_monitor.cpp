@@ -5,9 +5,9 @@
 
 #include "toolkit.h"
 
-#include "radio/carrier_detect.h"
-#include "radio/inpout.h"
-#include "radio/tuning.h"
+#include "rig/carrier_detect.h"
+#include "rig/inpout.h"
+#include "rig/tuning.h"
 
 #include <QLabel>
 #include <QSlider>

@@ -4,7 +4,7 @@
 
 #include "toolkit.h"
 
-#include "radio/leading_number.h"
+#include "base/leading_number.h"
 
 #include <QLabel>
 

@@ -2,16 +2,16 @@
 
 #include "toolkit.h"
 
-#include "radio/fallback_port.h"
-#include "radio/first_run.h"
-#include "radio/inpout.h"
-#include "radio/leading_number.h"
-#include "radio/trace_port.h"
-#include "radio/settings_store.h"
-#include "radio/store_names.h"
-#include "radio/synth_load.h"
-#include "radio/tuning.h"
-#include "radio/virtual_receiver.h"
+#include "ports/fallback_port.h"
+#include "store/first_run.h"
+#include "rig/inpout.h"
+#include "base/leading_number.h"
+#include "ports/trace_port.h"
+#include "store/settings_store.h"
+#include "store/store_names.h"
+#include "rig/synth_load.h"
+#include "rig/tuning.h"
+#include "vreceiver/virtual_receiver.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

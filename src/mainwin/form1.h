@@ -4,7 +4,7 @@
 // channel recall, station log, the other windows) act on it through the
 // controls and operations it exposes here.
 
-#include "radio/tuner_state.h"
+#include "rig/tuner_state.h"
 
 #include <QWidget>
 #include <array>

@@ -1,6 +1,6 @@
 #include "scheduled_timer.h"
 
-#include "radio/precise_sleep.h"
+#include "base/precise_sleep.h"
 
 #include <QAbstractEventDispatcher>
 #include <QSocketNotifier>

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstdio>
 
-#include "radio/leading_number.h"
+#include "base/leading_number.h"
 #include "scheduled_timer.h"
 
 namespace mainwin {

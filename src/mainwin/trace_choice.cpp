@@ -2,7 +2,7 @@
 
 #include "toolkit.h"
 
-#include "radio/trace_target.h"
+#include "ports/trace_target.h"
 
 #include <QDir>
 

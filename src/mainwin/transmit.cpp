@@ -5,9 +5,9 @@
 
 #include "toolkit.h"
 
-#include "radio/inpout.h"
-#include "radio/store_names.h"
-#include "radio/tuning.h"
+#include "rig/inpout.h"
+#include "store/store_names.h"
+#include "rig/tuning.h"
 
 #include <QCheckBox>
 #include <QLabel>

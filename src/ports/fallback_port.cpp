@@ -1,6 +1,5 @@
 #include "fallback_port.h"
 
-#include "trace_port.h"
 
 namespace radio {
 
@@ -87,8 +86,8 @@ bool FallbackPort::TakeDelay(int ms)
 
 QString StandsInFor(ParallelPort& port)
 {
-    if (auto* trace = dynamic_cast<TracePort*>(&port)) return StandsInFor(trace->Inner());
-    if (auto* fallback = dynamic_cast<FallbackPort*>(&port)) return fallback->StandsInFor();
+    for (ParallelPort* p = &port; p; p = p->Wrapped())
+        if (auto* fallback = dynamic_cast<FallbackPort*>(p)) return fallback->StandsInFor();
     return QString();
 }
 

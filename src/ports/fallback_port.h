@@ -3,7 +3,7 @@
 // GPIO bridge losing power), and the wrapper that then carries on with the
 // virtual receiver.
 
-#include "port.h"
+#include "rig/port.h"
 
 #include <QString>
 #include <functional>
@@ -60,6 +60,7 @@ public:
     QString StandsInFor() const { return device_ ? QString() : deviceName_; }
     // Null while the device works.
     ParallelPort* Simulator() { return sim_.get(); }
+    ParallelPort* Wrapped() override { return &Active(); }
 
 private:
     bool Check();

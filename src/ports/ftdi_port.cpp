@@ -1,6 +1,6 @@
 #include "ftdi_port.h"
 
-#include "virtual_receiver.h"
+#include "vreceiver/virtual_receiver.h"
 
 #include <QElapsedTimer>
 #include <algorithm>

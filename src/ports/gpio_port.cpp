@@ -1,6 +1,6 @@
 #include "gpio_port.h"
 
-#include "virtual_receiver.h"
+#include "vreceiver/virtual_receiver.h"
 
 #include <cerrno>
 #include <cstring>

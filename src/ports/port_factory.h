@@ -9,8 +9,8 @@
 //   Trace:  a file path; empty or absent = no trace
 
 #include "hardware_ports.h"
-#include "port.h"
-#include "virtual_receiver.h"
+#include "rig/port.h"
+#include "vreceiver/virtual_receiver.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // need no root. The system calls sit behind PpdevSystem so the backend can be
 // tested on machines without a parallel port.
 
-#include "port.h"
+#include "rig/port.h"
 
 #include <QString>
 #include <memory>

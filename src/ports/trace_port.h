@@ -11,7 +11,7 @@
 // Over a port that clocks a load out by itself (FTDI) the writes of a load
 // are stamped with the delays it took, as the lines change on the wire.
 
-#include "port.h"
+#include "rig/port.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -40,6 +40,7 @@ public:
     bool TakeDelay(int ms) override;
 
     ParallelPort& Inner() { return *inner_; }
+    ParallelPort* Wrapped() override { return inner_.get(); }
     QString Path() const { return path_; }
 
     // Why the trace stopped (a write failed), or empty while it runs.

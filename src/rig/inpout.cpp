@@ -1,7 +1,7 @@
 #include "inpout.h"
 
-#include "leading_number.h"
-#include "precise_sleep.h"
+#include "base/leading_number.h"
+#include "base/precise_sleep.h"
 
 #include <algorithm>
 #include <chrono>

@@ -28,6 +28,11 @@ public:
     // True when the port has taken `ms` into its own timing (nobody sleeps);
     // false: the caller sleeps as usual.
     virtual bool TakeDelay(int /*ms*/) { return false; }
+
+    // A port that passes everything on to another (a trace, a stand-in for
+    // lost hardware) names the one it passes to now, so a caller can look
+    // through wrappers without knowing their types; null for the others.
+    virtual ParallelPort* Wrapped() { return nullptr; }
 };
 
 inline constexpr std::uint8_t kStatusIdle = 127;   //!< no carrier

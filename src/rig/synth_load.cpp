@@ -1,7 +1,7 @@
 #include "synth_load.h"
 
 #include "inpout.h"
-#include "leading_number.h"
+#include "base/leading_number.h"
 #include "tuning.h"
 
 namespace radio {

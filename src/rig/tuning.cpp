@@ -1,6 +1,6 @@
 #include "tuning.h"
 
-#include "leading_number.h"
+#include "base/leading_number.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "rigctl_server.h"
 
-#include "radio/rigctl_session.h"
+#include "rigctl/rigctl_session.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

@@ -5,7 +5,7 @@
 // (input buffer, reply form); the radio is reached only through
 // radio::RemoteRadio. No window headers here.
 
-#include "radio/remote_radio.h"
+#include "rig/remote_radio.h"
 
 #include <QHostAddress>
 #include <QObject>

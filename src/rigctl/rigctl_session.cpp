@@ -1,6 +1,6 @@
 #include "rigctl_session.h"
 
-#include "tuning.h"
+#include "rig/tuning.h"
 
 #include <QByteArrayList>
 #include <array>
@@ -279,13 +279,6 @@ QByteArray DumpCaps()
 }
 
 } // namespace
-
-std::optional<std::int32_t> RemoteTunePosition(const TunerState& s, double hz, std::int32_t sliderMaximum)
-{
-    const double khz = hz / 1000.0;
-    if (!std::isfinite(khz) || khz < s.LowerBound || khz > s.UpperBound) return std::nullopt;
-    return ClampPosition(PositionOf(s, khz), sliderMaximum);
-}
 
 QByteArray RigctlDumpState(const BandEdgesHz& band)
 {

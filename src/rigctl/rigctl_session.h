@@ -4,7 +4,7 @@
 // The input is read as bytes, not text: codes 0x80-0xFF are one-byte
 // commands. Lines end with '\n'; '\r' counts as a blank.
 
-#include "remote_radio.h"
+#include "rig/remote_radio.h"
 
 #include <QByteArray>
 #include <QByteArrayList>

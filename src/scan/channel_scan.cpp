@@ -6,10 +6,10 @@
 
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
-#include "radio/leading_number.h"
-#include "radio/settings_store.h"
-#include "radio/store_names.h"
-#include "radio/tuning.h"
+#include "base/leading_number.h"
+#include "store/settings_store.h"
+#include "store/store_names.h"
+#include "rig/tuning.h"
 
 #include <QCheckBox>
 #include <QLabel>

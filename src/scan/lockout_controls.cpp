@@ -4,8 +4,8 @@
 
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
-#include "radio/leading_number.h"
-#include "radio/scan_options.h"
+#include "base/leading_number.h"
+#include "store/scan_options.h"
 
 #include <QAction>
 #include <QGroupBox>

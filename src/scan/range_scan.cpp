@@ -6,7 +6,7 @@
 
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
-#include "radio/tuning.h"
+#include "rig/tuning.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // What the three scans share beyond the window: the stored extras (lockouts,
 // priority channel, resume delay), a clock, and the hold after a carrier.
 
-#include "radio/scan_options.h"
+#include "store/scan_options.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // Puts the settings dialog behind the main window's "Config" button.
 
-#include "radio/port_factory.h"
+#include "ports/port_factory.h"
 
 #include <QObject>
 #include <memory>

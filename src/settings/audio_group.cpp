@@ -1,7 +1,7 @@
 #include "audio_group.h"
 
 #include "mainwin/toolkit.h"
-#include "radio/settings_store.h"
+#include "store/settings_store.h"
 
 #include <QAudioDevice>
 #include <QComboBox>

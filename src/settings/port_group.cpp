@@ -6,12 +6,12 @@
 
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
-#include "radio/fallback_port.h"
+#include "ports/fallback_port.h"
 #include "mainwin/trace_choice.h"
-#include "radio/inpout.h"
-#include "radio/settings_store.h"
-#include "radio/store_names.h"
-#include "radio/virtual_receiver.h"
+#include "rig/inpout.h"
+#include "store/settings_store.h"
+#include "store/store_names.h"
+#include "vreceiver/virtual_receiver.h"
 
 #include <QComboBox>
 #include <QFileDialog>

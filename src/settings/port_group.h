@@ -4,7 +4,7 @@
 // with the dialog, apart from the radio's own settings: it never counts as a
 // change of those and never asks the main window to retune.
 
-#include "radio/port_factory.h"
+#include "ports/port_factory.h"
 
 #include <QGroupBox>
 

@@ -1,8 +1,8 @@
 #include "port_switch.h"
 
-#include "radio/inpout.h"
-#include "radio/sim_port.h"
-#include "radio/trace_port.h"
+#include "rig/inpout.h"
+#include "vreceiver/sim_port.h"
+#include "ports/trace_port.h"
 
 namespace settings {
 

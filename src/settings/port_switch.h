@@ -1,7 +1,7 @@
 #pragma once
 // Changing the port the radio is driven through while the program runs.
 
-#include "radio/port_factory.h"
+#include "ports/port_factory.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,9 +2,9 @@
 
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
-#include "radio/settings_store.h"
-#include "radio/store_names.h"
-#include "remote/window_link.h"
+#include "store/settings_store.h"
+#include "store/store_names.h"
+#include "rigctl/window/window_link.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "mainwin/limited_edit.h"
 #include "mainwin/toolkit.h"
-#include "radio/settings_store.h"
-#include "radio/store_names.h"
+#include "store/settings_store.h"
+#include "store/store_names.h"
 
 #include <QLabel>
 #include <QLineEdit>

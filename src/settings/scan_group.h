@@ -4,7 +4,7 @@
 // the dialog is saved and saved with it, apart from the radio's own settings:
 // a change here never asks the main window to retune.
 
-#include "radio/scan_options.h"
+#include "store/scan_options.h"
 
 #include <QGroupBox>
 #include <array>

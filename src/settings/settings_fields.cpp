@@ -1,11 +1,11 @@
 #include "settings_fields.h"
 
-#include "radio/inpout.h"
-#include "radio/leading_number.h"
-#include "radio/settings_store.h"
-#include "radio/store_names.h"
-#include "radio/tuner_state.h"
-#include "radio/tuning.h"
+#include "rig/inpout.h"
+#include "base/leading_number.h"
+#include "store/settings_store.h"
+#include "store/store_names.h"
+#include "rig/tuner_state.h"
+#include "rig/tuning.h"
 
 #include <algorithm>
 #include <cmath>

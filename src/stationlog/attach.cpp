@@ -2,7 +2,7 @@
 
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
-#include "radio/leading_number.h"
+#include "base/leading_number.h"
 
 #include <QLabel>
 #include <QPointer>

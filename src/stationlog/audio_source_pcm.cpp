@@ -1,8 +1,8 @@
 #include "audio_source_pcm.h"
 
-#include "radio/audio_source.h"
-#include "radio/inpout.h"
-#include "radio/virtual_receiver.h"
+#include "vreceiver/audio_source.h"
+#include "rig/inpout.h"
+#include "vreceiver/virtual_receiver.h"
 
 #include <algorithm>
 

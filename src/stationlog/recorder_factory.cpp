@@ -3,7 +3,7 @@
 #include "capture_recorder.h"
 #include "source_recorder.h"
 
-#include "radio/settings_store.h"
+#include "store/settings_store.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>

@@ -2,9 +2,9 @@
 
 #include "recorder_factory.h"
 
-#include "radio/inpout.h"
-#include "radio/settings_store.h"
-#include "radio/tuner_state.h"
+#include "rig/inpout.h"
+#include "store/settings_store.h"
+#include "rig/tuner_state.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #include "scan_options.h"
 
-#include "leading_number.h"
+#include "base/leading_number.h"
 #include "settings_store.h"
 #include "store_names.h"
 

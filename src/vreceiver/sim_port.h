@@ -1,7 +1,7 @@
 #pragma once
 // The simulated port: keeps what was written, reports no carrier.
 
-#include "port.h"
+#include "rig/port.h"
 
 namespace radio {
 

@@ -1,10 +1,8 @@
 #include "virtual_receiver.h"
 
-#include "leading_number.h"
-#include "settings_store.h"
-#include "store_names.h"
-#include "fallback_port.h"
-#include "trace_port.h"
+#include "base/leading_number.h"
+#include "store/settings_store.h"
+#include "store/store_names.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -280,10 +278,8 @@ AudioSource& VirtualReceiver::Audio()
 
 VirtualReceiver* FindVirtualReceiver(ParallelPort& port)
 {
-    if (auto* receiver = dynamic_cast<VirtualReceiver*>(&port)) return receiver;
-    if (auto* trace = dynamic_cast<TracePort*>(&port)) return FindVirtualReceiver(trace->Inner());
-    if (auto* fallback = dynamic_cast<FallbackPort*>(&port))
-        return fallback->Simulator() ? FindVirtualReceiver(*fallback->Simulator()) : nullptr;
+    for (ParallelPort* p = &port; p; p = p->Wrapped())
+        if (auto* receiver = dynamic_cast<VirtualReceiver*>(p)) return receiver;
     return nullptr;
 }
 

@@ -24,8 +24,8 @@
 // Everything here runs on the thread that drives the port.
 
 #include "audio_source.h"
-#include "port.h"
-#include "synth_decoder.h"
+#include "rig/port.h"
+#include "rig/synth_decoder.h"
 
 #include <QString>
 #include <QStringList>

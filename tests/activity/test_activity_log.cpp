@@ -2,7 +2,7 @@
 // the file across runs, a damaged file, and the exported table.
 
 #include "app/activity_command.h"
-#include "radio/activity_log.h"
+#include "formats/activity_log.h"
 #include "support/temp_store.h"
 
 #include <QTextStream>

@@ -2,7 +2,7 @@
 // program itself answering without a display.
 
 #include "app/command_line.h"
-#include "radio/settings_store.h"
+#include "store/settings_store.h"
 #include "support/temp_store.h"
 
 #include <QDir>

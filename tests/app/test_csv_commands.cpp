@@ -2,9 +2,9 @@
 // and that they run without a display.
 
 #include "app/csv_commands.h"
-#include "radio/chirp_csv.h"
-#include "radio/settings_store.h"
-#include "radio/store_names.h"
+#include "formats/chirp_csv.h"
+#include "store/settings_store.h"
+#include "store/store_names.h"
 #include "support/temp_store.h"
 
 #include <QBuffer>

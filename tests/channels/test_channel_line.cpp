@@ -1,6 +1,6 @@
 // The channel line and the rule that splits it back into its three texts.
 
-#include "radio/channel_line.h"
+#include "formats/channel_line.h"
 
 #include <gtest/gtest.h>
 

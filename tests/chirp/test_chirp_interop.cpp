@@ -2,8 +2,8 @@
 // from Python by chirp_probe.py) reads what Telvaro writes, and Telvaro reads
 // what CHIRP writes. Skipped when the package is not installed.
 
-#include "radio/chirp_csv.h"
-#include "radio/chirp_csv_store.h"
+#include "formats/chirp_csv.h"
+#include "formats/chirp_csv_store.h"
 #include "support/temp_store.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 // Fakes at the libgpiod and libftdi seams: they keep what the port asked of
 // the "library" in a shared state the test inspects and scripts.
 
-#include "radio/ftdi_port.h"
-#include "radio/gpio_port.h"
+#include "ports/ftdi_port.h"
+#include "ports/gpio_port.h"
 
 #include <cstdint>
 #include <functional>

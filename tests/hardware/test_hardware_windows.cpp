@@ -6,8 +6,8 @@
 #include "settings/dialog_harness.h"
 #include "settings/port_group.h"
 
-#include "radio/fallback_port.h"
-#include "radio/port_factory.h"
+#include "ports/fallback_port.h"
+#include "ports/port_factory.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -3,8 +3,8 @@
 
 #include "channels/channel_fixture.h"
 #include "library/csv_dialogs.h"
-#include "radio/chirp_csv.h"
-#include "radio/chirp_csv_store.h"
+#include "formats/chirp_csv.h"
+#include "formats/chirp_csv_store.h"
 #include "support/temp_store.h"
 
 #include <QListWidget>

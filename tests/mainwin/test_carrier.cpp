@@ -2,7 +2,7 @@
 
 #include "support/gui_fixture.h"
 
-#include "radio/carrier_detect.h"
+#include "rig/carrier_detect.h"
 
 #include <QLabel>
 #include <QSlider>

@@ -2,7 +2,7 @@
 // run by an absolute schedule, a late tick never made up twice.
 #include "mainwin/scheduled_timer.h"
 #include "mainwin/toolkit.h"
-#include "radio/precise_sleep.h"
+#include "base/precise_sleep.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

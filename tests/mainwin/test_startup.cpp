@@ -3,7 +3,7 @@
 
 #include "support/gui_fixture.h"
 
-#include "radio/first_run.h"
+#include "store/first_run.h"
 
 #include <QAbstractButton>
 #include <QFile>

@@ -1,10 +1,10 @@
 // CHIRP CSV: the bytes written for channels and library entries, and what
 // each row of a file becomes in the library.
 
-#include "radio/chirp_csv.h"
-#include "radio/chirp_csv_store.h"
-#include "radio/settings_store.h"
-#include "radio/store_names.h"
+#include "formats/chirp_csv.h"
+#include "formats/chirp_csv_store.h"
+#include "store/settings_store.h"
+#include "store/store_names.h"
 #include "support/temp_store.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 // Initialisation of the store on the program's first start.
 
-#include "radio/first_run.h"
-#include "radio/settings_store.h"
-#include "radio/store_names.h"
+#include "store/first_run.h"
+#include "store/settings_store.h"
+#include "store/store_names.h"
 
 #include "support/qt_printers.h"
 #include "support/temp_store.h"

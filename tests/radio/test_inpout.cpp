@@ -1,7 +1,7 @@
 // Out32 / Inp32 / Sleep over a port backend.
 
-#include "radio/inpout.h"
-#include "radio/sim_port.h"
+#include "rig/inpout.h"
+#include "vreceiver/sim_port.h"
 
 #include "support/recording_port.h"
 

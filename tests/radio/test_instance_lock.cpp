@@ -1,8 +1,8 @@
 // One program per store: a second one is turned away with the first one's
 // process id; a lock left by a killed program is taken over.
 
-#include "radio/instance_lock.h"
-#include "radio/settings_store.h"
+#include "store/instance_lock.h"
+#include "store/settings_store.h"
 
 #include "support/temp_store.h"
 

@@ -1,6 +1,6 @@
 // Reading text as a number, and rounding readings into whole numbers.
 
-#include "radio/leading_number.h"
+#include "base/leading_number.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -1,10 +1,10 @@
 // Port backends: ppdev through a fake system layer and on real files, the
 // factory that picks a backend, and the VCD trace.
 
-#include "radio/port_factory.h"
-#include "radio/ppdev_port.h"
-#include "radio/sim_port.h"
-#include "radio/trace_port.h"
+#include "ports/port_factory.h"
+#include "ports/ppdev_port.h"
+#include "vreceiver/sim_port.h"
+#include "ports/trace_port.h"
 
 #include "support/qt_printers.h"
 #include "support/recording_port.h"

@@ -1,6 +1,6 @@
 // The sleep of a load: never shorter than asked, even when a signal comes.
-#include "radio/inpout.h"
-#include "radio/precise_sleep.h"
+#include "rig/inpout.h"
+#include "base/precise_sleep.h"
 
 #include <gtest/gtest.h>
 #include <chrono>

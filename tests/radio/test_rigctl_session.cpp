@@ -2,8 +2,8 @@
 // inputs, the session's own limits, and a keyed transmission ending with
 // the connection.
 
-#include "radio/rigctl_session.h"
-#include "radio/tuning.h"
+#include "rigctl/rigctl_session.h"
+#include "rig/tuning.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The per-user settings store: INI file, case-insensitive names, writes that
 // reach the disk at once, and a store that cannot be read or written.
 
-#include "radio/settings_store.h"
-#include "radio/store_names.h"
+#include "store/settings_store.h"
+#include "store/store_names.h"
 
 #include "support/qt_printers.h"
 #include "support/temp_store.h"

@@ -2,9 +2,9 @@
 // completely, things that are not regular files, a full disk, writes that
 // change nothing, links, and a file owned by someone else.
 
-#include "radio/first_run.h"
-#include "radio/settings_store.h"
-#include "radio/store_names.h"
+#include "store/first_run.h"
+#include "store/settings_store.h"
+#include "store/store_names.h"
 
 #include "support/qt_printers.h"
 #include "support/temp_store.h"

@@ -1,9 +1,9 @@
 // The synthesizer load: displays, and the sent1/sent2 sequences byte for
 // byte with the sleeps between them.
 
-#include "radio/leading_number.h"
-#include "radio/synth_load.h"
-#include "radio/tuning.h"
+#include "base/leading_number.h"
+#include "rig/synth_load.h"
+#include "rig/tuning.h"
 
 #include "support/first_start_tuner.h"
 #include "support/qt_printers.h"

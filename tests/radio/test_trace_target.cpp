@@ -1,8 +1,8 @@
 // Where a trace may be started, and a trace whose writes fail.
 
-#include "radio/sim_port.h"
-#include "radio/trace_port.h"
-#include "radio/trace_target.h"
+#include "vreceiver/sim_port.h"
+#include "ports/trace_port.h"
+#include "ports/trace_target.h"
 
 #include "support/qt_printers.h"
 #include "support/temp_store.h"

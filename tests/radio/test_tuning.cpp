@@ -1,7 +1,7 @@
 // Tuning grid, control word, Getbin and FromDEC.
 
-#include "radio/leading_number.h"
-#include "radio/tuning.h"
+#include "base/leading_number.h"
+#include "rig/tuning.h"
 
 #include "support/first_start_tuner.h"
 #include "support/qt_printers.h"

@@ -6,8 +6,8 @@
 #include "support/gui_fixture.h"
 
 #include "channels/recall.h"
-#include "radio/rigctl_session.h"
-#include "remote/window_link.h"
+#include "rigctl/rigctl_session.h"
+#include "rigctl/window/window_link.h"
 #include "scan/scanner.h"
 #include "settings/form5.h"
 #include "settings/remote_group.h"

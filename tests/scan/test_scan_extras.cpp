@@ -3,7 +3,7 @@
 
 #include "scan_fixture.h"
 
-#include "radio/scan_options.h"
+#include "store/scan_options.h"
 #include "scan/lockout_controls.h"
 
 #include <QAction>

@@ -7,8 +7,8 @@
 #include "settings/port_group.h"
 #include "settings/port_switch.h"
 
-#include "radio/ppdev_port.h"
-#include "radio/virtual_receiver.h"
+#include "ports/ppdev_port.h"
+#include "vreceiver/virtual_receiver.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -18,7 +18,7 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 
-#include "radio/trace_port.h"
+#include "ports/trace_port.h"
 #include "support/temp_store.h"
 
 #include <csignal>

@@ -5,7 +5,7 @@
 
 #include "settings/settings_fields.h"
 
-#include "radio/inpout.h"
+#include "rig/inpout.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -2,9 +2,9 @@
 #include "stationlog/event_stamp.h"
 #include "stationlog/source_recorder.h"
 
-#include "radio/inpout.h"
-#include "radio/sim_port.h"
-#include "radio/virtual_receiver.h"
+#include "rig/inpout.h"
+#include "vreceiver/sim_port.h"
+#include "vreceiver/virtual_receiver.h"
 
 #include "wav_check.h"
 

@@ -3,7 +3,7 @@
 #include "stationlog/capture_recorder.h"
 #include "stationlog/source_recorder.h"
 
-#include "radio/settings_store.h"
+#include "store/settings_store.h"
 
 #include <QTemporaryDir>
 

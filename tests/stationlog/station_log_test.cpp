@@ -5,7 +5,7 @@
 #include "log_fixture.h"
 #include "wav_check.h"
 
-#include "radio/virtual_receiver.h"
+#include "vreceiver/virtual_receiver.h"
 
 #include <QAudioDevice>
 #include <QLabel>

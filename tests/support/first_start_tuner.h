@@ -4,7 +4,7 @@
 // here rather than taken from the struct's defaults, so a changed default
 // shows in the tests.
 
-#include "radio/tuner_state.h"
+#include "rig/tuner_state.h"
 
 namespace telvaro_test {
 

@@ -5,10 +5,10 @@
 
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
-#include "radio/inpout.h"
-#include "radio/port.h"
-#include "radio/settings_store.h"
-#include "radio/store_names.h"
+#include "rig/inpout.h"
+#include "rig/port.h"
+#include "store/settings_store.h"
+#include "store/store_names.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

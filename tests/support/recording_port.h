@@ -4,8 +4,8 @@
 // a whole load (writes and the sleeps between them) against what it expects.
 // The status register returns whatever the test puts in `status`.
 
-#include "radio/inpout.h"
-#include "radio/port.h"
+#include "rig/inpout.h"
+#include "rig/port.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,12 +1,12 @@
 #pragma once
 // Small fixtures shared by the decoder, receiver and trace tests.
 
-#include "radio/inpout.h"
-#include "radio/port.h"
-#include "radio/synth_decoder.h"
-#include "radio/synth_load.h"
-#include "radio/tuner_state.h"
-#include "radio/tuning.h"
+#include "rig/inpout.h"
+#include "rig/port.h"
+#include "rig/synth_decoder.h"
+#include "rig/synth_load.h"
+#include "rig/tuner_state.h"
+#include "rig/tuning.h"
 
 #include <memory>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "helpers.h"
 
-#include "radio/trace_port.h"
-#include "radio/trace_report.h"
-#include "radio/vcd_reader.h"
-#include "radio/virtual_receiver.h"
+#include "ports/trace_port.h"
+#include "formats/trace_report.h"
+#include "formats/vcd_reader.h"
+#include "vreceiver/virtual_receiver.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "helpers.h"
 
-#include "radio/port_factory.h"
-#include "radio/settings_store.h"
-#include "radio/trace_port.h"
-#include "radio/virtual_receiver.h"
+#include "ports/port_factory.h"
+#include "store/settings_store.h"
+#include "ports/trace_port.h"
+#include "vreceiver/virtual_receiver.h"
 
 #include <QFile>
 #include <QTemporaryDir>

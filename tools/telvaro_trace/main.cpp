@@ -1,8 +1,8 @@
 // telvaro-trace: decodes a parallel-port trace (our own VCD or a logic
 // analyzer export) into the synthesizer loads and status readings it shows.
 
-#include "radio/trace_report.h"
-#include "radio/vcd_reader.h"
+#include "formats/trace_report.h"
+#include "formats/vcd_reader.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -2,9 +2,9 @@
 
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
-#include "radio/leading_number.h"
-#include "radio/settings_store.h"
-#include "radio/store_names.h"
+#include "base/leading_number.h"
+#include "store/settings_store.h"
+#include "store/store_names.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -4,9 +4,9 @@
 // store, keeps the window's line about it up to date and reconfigures it
 // when the settings dialog saves.
 
-#include "rigctl_server.h"
+#include "rigctl/rigctl_server.h"
 
-#include "radio/remote_radio.h"
+#include "rig/remote_radio.h"
 
 #include <QObject>
 
