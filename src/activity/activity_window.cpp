@@ -237,7 +237,7 @@ void ActivityWindow::TuneHere()
     }
     // The slider is the scan's while one runs, and a receive load while
     // transmitting would drop the transmit frequency.
-    if (!form_.Slider1->isEnabled() || form_.Transmitting()) {
+    if (!form_.Radio().CanTune() || form_.Transmitting()) {
         form_.Kit().Error(this, QStringLiteral("Сейчас перестроить нельзя: остановите сканирование или передачу."));
         return;
     }
@@ -249,9 +249,9 @@ void ActivityWindow::TuneHere()
     // As a recall: the slider's grid point nearest the frequency.
     form_.State().CurrentChannel = 0;
     form_.CoMMent();
-    form_.Label9->clear();
+    form_.Radio().SetComment(QString());
     form_.sent1(radio::PositionOf(s, f));
-    Note->setText(QStringLiteral("Настроено на %1 kHz").arg(form_.Label1->text()));
+    Note->setText(QStringLiteral("Настроено на %1 kHz").arg(form_.Radio().Shown()));
 }
 
 void ActivityWindow::AddToLibrary()

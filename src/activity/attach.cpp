@@ -24,7 +24,7 @@ ActivityHost::ActivityHost(mainwin::Form1& form, const QString& path, std::funct
     form.onCarrierChanged.push_back([this](bool carrier) {
         // The frequency the receiver is on: the display (during a from-to
         // scan the slider already stands one step further).
-        if (carrier) recorder_.CarrierUp(radio::RoundToInt32(radio::LeadingNumber(form_.Label1->text())));
+        if (carrier) recorder_.CarrierUp(form_.Radio().ShownWholeKhz());
         else recorder_.CarrierDown();
     });
     // A carrier still on the air when the program ends is kept too.

@@ -70,7 +70,7 @@ void ChannelWindows::OpenAddDialog()
     // away from it (a from-to scan leaves it one step on), so it is taken
     // from the display, not worked out from the position.
     Form3& dialog = AddDialog();
-    dialog.SetPassVar(radio::RoundToInt32(radio::LeadingNumber(form1_.Label1->text())));
+    dialog.SetPassVar(form1_.Radio().ShownWholeKhz());
     Present(&dialog);
 }
 

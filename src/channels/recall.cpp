@@ -36,9 +36,9 @@ void ChannelRecall::Recall(int k, const QString& label17)
 {
     auto& s = form_.State();
     form_.CoMMent();
-    form_.Label9->setText(s.ChanComment[static_cast<std::size_t>(k - 1)]);
+    form_.Radio().SetComment(s.ChanComment[static_cast<std::size_t>(k - 1)]);
     form_.sent1(radio::PositionOf(s, s.ChanRx[static_cast<std::size_t>(k - 1)]));
-    form_.Label17->setText(label17);
+    form_.Radio().SetChannelShown(label17);
 }
 
 void ChannelRecall::NumberButton(int k)
@@ -54,7 +54,7 @@ void ChannelRecall::NumberButton(int k)
 
 int ChannelRecall::PreviousTarget() const
 {
-    const QString label = form_.Label17->text();
+    const QString label = form_.Radio().ChannelShown();
     if (label == mainwin::kNoChannel) {
         for (int k = 1; k <= 10; ++k)
             if (Stored(k)) return k;
@@ -71,9 +71,9 @@ int ChannelRecall::PreviousTarget() const
 int ChannelRecall::NextTarget() const
 {
     const auto& s = form_.State();
-    const QString label = form_.Label17->text();
+    const QString label = form_.Radio().ChannelShown();
     if (label == mainwin::kNoChannel) {
-        const double shown = radio::LeadingNumber(form_.Label1->text());
+        const double shown = form_.Radio().ShownKhz();
         for (int k = 1; k <= 10; ++k)
             if (Stored(k) && s.ChanRx[static_cast<std::size_t>(k - 1)] > shown) return k;
         for (int k = 1; k <= 10; ++k)

@@ -12,21 +12,21 @@ namespace mainwin {
 
 void Form1::Timer5_Timer()
 {
-    const double shown = radio::LeadingNumber(Label1->text());
-    const QString current = Label17->text();
+    const double shown = radio_.ShownKhz();
+    const QString current = radio_.ChannelShown();
     if (current != kNoChannel) {
         const double n = radio::LeadingNumber(current);
         if (n >= 1 && n <= 10 && shown == state_.ChanRx[static_cast<std::size_t>(n) - 1]) return;
-        if (!Label9->text().isEmpty()) Label9->clear();
+        radio_.SetComment(QString());
     }
     for (int i = 1; i <= 10; ++i) {
         if (state_.ChanRx[static_cast<std::size_t>(i - 1)] == shown) {
-            Label17->setText(QString::number(i));
-            Label9->setText(state_.ChanComment[static_cast<std::size_t>(i - 1)]);
+            radio_.SetChannelShown(QString::number(i));
+            radio_.SetComment(state_.ChanComment[static_cast<std::size_t>(i - 1)]);
             return;
         }
     }
-    if (current != kNoChannel) Label17->setText(kNoChannel);
+    if (current != kNoChannel) radio_.SetChannelShown(kNoChannel);
 }
 
 } // namespace mainwin

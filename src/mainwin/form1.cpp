@@ -28,12 +28,13 @@ using namespace radio;
 
 Form1::Form1(SettingsStore& store, Inpout& io, Toolkit& toolkit, ActivationTracker& activation, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      store_(store), io_(io), toolkit_(toolkit), activation_(activation)
+      store_(store), io_(io), toolkit_(toolkit), activation_(activation), radio_(io), state_(radio_.State())
 {
     setObjectName(QStringLiteral("Form1"));
     // Fixed single border, no system menu, no minimise, maximise or close box.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     BuildControls();
+    BindToRadio();
     ConnectHandlers();
     activation.Register(this, [this] { Form_Activate(); });
 }
@@ -63,7 +64,7 @@ bool Form1::Form_Load()
     for (QPushButton* toggle : check2_) toggle->hide();
     Command4->setEnabled(false);
 
-    Label1->setText(QString::number(state_.LowerBound));
+    radio_.SetShown(QString::number(state_.LowerBound));
     Label2->setText(QStringLiteral("0"));
     Label3->setText(QStringLiteral("5"));
     Label4->setText(QStringLiteral("kHz"));
@@ -76,8 +77,8 @@ bool Form1::Form_Load()
 
     const double back = LeadingNumber(store_.ReadSetting(kFlags, kBack));
     if (state_.LowerBound <= back && back <= state_.UpperBound)
-        Slider1->setValue(ClampPosition(PositionOf(state_, back), Slider1->maximum()));
-    sent1(Slider1->value());
+        radio_.SetPosition(PositionOf(state_, back));
+    sent1(radio_.Position());
 
     // The always-running timers start once the window has loaded, so the
     // first poll of the line comes after the first load (not while the
@@ -115,7 +116,7 @@ void Form1::Form_Activate()
         restartPending_ = true;
         store_.WriteSetting(kFlags, kLock, QStringLiteral("1"));
     } else if (LeadingNumber(store_.ReadSetting(kFlags, kLock)) == 0) {
-        Slider1->setValue(0);
+        radio_.SetPosition(0);
         sent1(0);
         SetSliderMaximum();
         store_.WriteSetting(kFlags, kLock, QStringLiteral("1"));
@@ -178,14 +179,12 @@ void Form1::SetSliderMaximum()
 {
     // An inverted band (lower edge above the upper) would give a negative
     // maximum; the slider then offers only position 0.
-    Slider1->setMaximum(std::max<std::int32_t>(SliderMaximum(state_), 0));
+    radio_.UpdateMaximum();
 }
 
-void Form1::ShowLoad(std::int32_t position, bool sequence2)
+void Form1::ShowLoad()
 {
-    const LoadDisplays shown =
-        LoadPosition(state_, io_, position, sequence2 ? LoadSequence::Sent2 : LoadSequence::Sent1);
-    Label1->setText(shown.shownFrequency);
+    const LoadDisplays& shown = radio_.Displays();
     Label2->setText(shown.position);
     Label14->setText(shown.wordBits);
     Label16->setText(shown.loFrequency);
@@ -195,21 +194,17 @@ void Form1::ShowLoad(std::int32_t position, bool sequence2)
 
 void Form1::sent1(std::int64_t position)
 {
-    const std::int32_t p = ClampPosition(position, Slider1->maximum());
-    Slider1->setValue(p);
-    ShowLoad(p, false);
+    radio_.Load(position, LoadSequence::Sent1);
 }
 
 void Form1::sent2(std::int64_t position)
 {
-    const std::int32_t p = ClampPosition(position, Slider1->maximum());
-    Slider1->setValue(p);
-    ShowLoad(p, true);
+    radio_.Load(position, LoadSequence::Sent2);
 }
 
 void Form1::LoadPresentPosition()
 {
-    ShowLoad(Slider1->value(), false);
+    radio_.LoadPresentPosition();
 }
 
 // ---------------------------------------------------------------- manual tuning
@@ -217,7 +212,7 @@ void Form1::LoadPresentPosition()
 void Form1::Slider1_Scroll()
 {
     state_.CurrentChannel = 0;
-    Label9->clear();
+    radio_.SetComment(QString());
     LoadPresentPosition();
 }
 
@@ -226,13 +221,13 @@ void Form1::SelectStep(int factor, const QString& label)
     Text2->clear();
     Text6->clear();
     Label2->setText(QStringLiteral("0"));
-    Slider1->setValue(0);
-    Label1->setText(QString::number(state_.LowerBound));
+    radio_.SetPosition(0);
+    radio_.SetShown(QString::number(state_.LowerBound));
     Label3->setText(label);
     state_.StepFactor = factor;
     SetSliderMaximum();
-    sent1(Slider1->value());
-    Label9->clear();
+    sent1(radio_.Position());
+    radio_.SetComment(QString());
 }
 
 void Form1::Option2_Click() { SelectStep(1, QStringLiteral("5")); }
@@ -241,7 +236,7 @@ void Form1::Option3_Click() { SelectStep(5, QStringLiteral("25")); }
 
 void Form1::Command1_Click()
 {
-    store_.WriteSetting(kFlags, kBack, Label1->text());
+    store_.WriteSetting(kFlags, kBack, radio_.Shown());
     ending_ = true;
     toolkit_.EndProgram();
 }
@@ -269,6 +264,13 @@ void Form1::closeEvent(QCloseEvent* event)
     }
     event->ignore();
     Command1_Click();
+}
+
+void Form1::changeEvent(QEvent* event)
+{
+    // Another window disables this one while it holds the user.
+    if (event->type() == QEvent::EnabledChange) radio_.SetReachable(isEnabled());
+    QWidget::changeEvent(event);
 }
 
 void Form1::RefreshPortLine()
@@ -307,6 +309,45 @@ void Form1::ShowStatusLine(const QString& text)
 {
     StatusLabel->setText(text);
     StatusLabel->setToolTip(text);   // the whole line, should it not fit
+}
+
+void Form1::BindToRadio()
+{
+    // The slider starts with the range the layout gave it.
+    radio_.SetMaximum(Slider1->maximum());
+    radio_.SetPosition(Slider1->value());
+    radio_.SetShown(Label1->text());
+    radio_.SetChannelShown(Label17->text());
+    radio_.SetComment(Label9->text());
+
+    connect(&radio_, &Transceiver::shownChanged, Label1, &QLabel::setText);
+    // Both ways: a position set on the slider from code (no load, as ever)
+    // is the model's position too.
+    connect(&radio_, &Transceiver::positionChanged, Slider1, &QSlider::setValue);
+    connect(Slider1, &QSlider::valueChanged, &radio_, [this](int value) { radio_.SetPosition(value); });
+    connect(&radio_, &Transceiver::maximumChanged, Slider1, &QSlider::setMaximum);
+    connect(&radio_, &Transceiver::tuned, this, &Form1::ShowLoad);
+    connect(&radio_, &Transceiver::carrierChanged, this, [this](bool on) {
+        Label10->setText(on ? kBusyText : QString());
+        for (auto& hook : onCarrierChanged) hook(on);
+    });
+    connect(&radio_, &Transceiver::transmitChanged, this, [this](bool on) {
+        // The switch offers the way back; the panel shows what the set does.
+        Check4->setText(on ? QStringLiteral("RX") : QStringLiteral("TX"));
+        Label5->setText(on ? QStringLiteral("TX") : QStringLiteral("RX"));
+    });
+    connect(&radio_, &Transceiver::channelChanged, Label17, &QLabel::setText);
+    connect(&radio_, &Transceiver::commentChanged, Label9, &QLabel::setText);
+    connect(&radio_, &Transceiver::lockChanged, this, [this] {
+        Slider1->setEnabled(radio_.TuningOffered());
+        for (QRadioButton* option : {Option1, Option2, Option3}) option->setEnabled(radio_.StepOffered());
+        Check4->setEnabled(radio_.TransmitOffered());
+    });
+    connect(&radio_, &Transceiver::scanChanged, this, [this](ScanKind kind, bool running) {
+        QTimer* timer = kind == ScanKind::Range ? Timer1 : kind == ScanKind::FromTo ? Timer2 : Timer3;
+        if (running) timer->start();
+        else timer->stop();
+    });
 }
 
 void Form1::ConnectHandlers()

@@ -1,10 +1,12 @@
 #pragma once
 // The main window: the panel, the tuning controls, the channel buttons, and
-// the window's load and activation. It owns the TunerState. Subsystems (scans,
-// channel recall, station log, the other windows) act on it through the
-// controls and operations it exposes here.
+// the window's load and activation. It holds the radio model (Transceiver,
+// with the TunerState) and binds its displays and controls to it. Subsystems
+// (scans, channel recall, station log, remote faces) act on the model and
+// listen to it; the window's own controls they reach through what is
+// exposed here.
 
-#include "rig/tuner_state.h"
+#include "rig/transceiver.h"
 
 #include <QWidget>
 #include <array>
@@ -60,6 +62,8 @@ public:
     // Slider maximum set from SliderMaximum(), never below 0.
     void SetSliderMaximum();
 
+    radio::Transceiver& Radio() { return radio_; }
+    const radio::Transceiver& Radio() const { return radio_; }
     radio::TunerState& State() { return state_; }
     radio::SettingsStore& Store() { return store_; }
     radio::Inpout& Io() { return io_; }
@@ -162,19 +166,22 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void BuildControls();
+    void BindToRadio();
     void ConnectHandlers();
     void SelectStep(int factor, const QString& label);
-    void ShowLoad(std::int32_t position, bool sequence2);
+    void ShowLoad();
     void SetTuningControlsEnabled(bool enabled);
 
     radio::SettingsStore& store_;
     radio::Inpout& io_;
     Toolkit& toolkit_;
     ActivationTracker& activation_;
-    radio::TunerState state_;
+    radio::Transceiver radio_;
+    radio::TunerState& state_;   // the model's
     std::array<QPushButton*, 10> channelButtons_{};
     std::array<QPushButton*, 10> check2_{};
     bool ending_ = false;
@@ -182,7 +189,7 @@ private:
 };
 
 inline const QString kBusyText = QStringLiteral("BUSY");
-inline const QString kNoChannel = QStringLiteral("NONE");
+inline const QString& kNoChannel = radio::kNoChannelShown;
 
 inline constexpr int kOpenHeightFU = 3210;
 inline constexpr int kCollapsedHeightFU = 3720;

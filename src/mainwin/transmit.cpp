@@ -20,21 +20,18 @@ namespace mainwin {
 
 bool Form1::Transmitting() const
 {
-    return Check4->text() == QStringLiteral("RX");
+    return radio_.Transmitting();
 }
 
 std::optional<std::int32_t> Form1::ChannelPosition(std::int32_t frequency) const
 {
-    if (frequency == 0) return std::nullopt;
-    const std::int32_t p = radio::PositionOf(state_, frequency);
-    if (p < 0 || p > Slider1->maximum()) return std::nullopt;
-    return p;
+    return radio_.ChannelPosition(frequency);
 }
 
 void Form1::SetTuningControlsEnabled(bool enabled)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{Option1, Option2, Option3, Check3, Check1, Command14,
-                                                      Command2, Command15, Command16})
+    radio_.OfferStep(enabled);
+    for (QWidget* w : std::initializer_list<QWidget*>{Check3, Check1, Command14, Command2, Command15, Command16})
         w->setEnabled(enabled);
 }
 
@@ -61,15 +58,14 @@ void Form1::Check4_Click()
             toolkit_.Error(this, *refused);
             return;
         }
-        std::int32_t position = Slider1->value();
+        std::int32_t position = radio_.Position();
         if (state_.CurrentChannel != 0)
             position = *ChannelPosition(state_.ChanTx[static_cast<std::size_t>(state_.CurrentChannel - 1)]);
         io_.Out32(radio::kDataPort, 8);
         io_.LoadFinished();
         RefreshPortLine();
-        Label5->setText(QStringLiteral("TX"));
-        Slider1->setEnabled(false);
-        Check4->setText(QStringLiteral("RX"));
+        radio_.OfferTuning(false);
+        radio_.SetTransmitting(true);   // Label5 "TX", the switch offers "RX"
         SetTuningControlsEnabled(false);
         for (int k = 1; k <= 10; ++k) ChannelButton(k)->setEnabled(false);
         sent2(position);
@@ -77,10 +73,9 @@ void Form1::Check4_Click()
     }
 
     // Leave transmit.
-    Check4->setText(QStringLiteral("TX"));
-    Label5->setText(QStringLiteral("RX"));
+    radio_.SetTransmitting(false);
     SetTuningControlsEnabled(true);
-    Slider1->setEnabled(true);
+    radio_.OfferTuning(true);
     for (int k = 1; k <= 10; ++k)
         ChannelButton(k)->setEnabled(state_.ChanRx[static_cast<std::size_t>(k - 1)] != 0);
     QString refused;
@@ -90,7 +85,7 @@ void Form1::Check4_Click()
         else refused = QStringLiteral("Частота приёма канала %1 не входит в заданный диапазон! "
                                       "Приёмник остался на частоте %2 kHz.")
                            .arg(state_.CurrentChannel)
-                           .arg(Label1->text());
+                           .arg(radio_.Shown());
     }
     io_.Out32(radio::kDataPort, 0);
     io_.LoadFinished();
@@ -98,7 +93,7 @@ void Form1::Check4_Click()
     if (restartPending_) {
         // Settings were saved while transmitting: restart at the lower edge now.
         restartPending_ = false;
-        Slider1->setValue(0);
+        radio_.SetPosition(0);
         sent1(0);
         SetSliderMaximum();
     }

@@ -4,6 +4,8 @@
 // Linux GPIO lines, an FTDI chip in bit-bang mode, and a tracing wrapper
 // around any of them.
 
+#include "carrier_detect.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -34,7 +36,5 @@ public:
     // through wrappers without knowing their types; null for the others.
     virtual ParallelPort* Wrapped() { return nullptr; }
 };
-
-inline constexpr std::uint8_t kStatusIdle = 127;   //!< no carrier
 
 } // namespace radio

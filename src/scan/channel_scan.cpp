@@ -20,15 +20,17 @@
 
 namespace scan {
 
-bool ChannelScan::Running() const { return form_.Timer3->isActive(); }
+bool ChannelScan::Running() const { return form_.Radio().ScanRunning(radio::ScanKind::Channel); }
 
 void ChannelScan::ModeClick()
 {
     auto& f = form_;
-    f.Timer1->stop();
-    f.Timer2->stop();
+    f.Radio().SetScanRunning(radio::ScanKind::Range, false);
+    f.Radio().SetScanRunning(radio::ScanKind::FromTo, false);
     if (f.Check3->isChecked()) {
-        SetEnabled({f.Command14, f.Option2, f.Option1, f.Option3, f.Check1, f.Command2, f.Check4}, false);
+        SetEnabled({f.Command14, f.Check1, f.Command2}, false);
+        f.Radio().OfferStep(false);
+        f.Radio().OfferTransmit(false);
         f.Command4->setEnabled(true);
         for (int i = 0; i < 10; ++i) f.Check2(i)->show();
         for (int k = 1; k <= 10; ++k) f.ChannelButton(k)->hide();
@@ -36,8 +38,10 @@ void ChannelScan::ModeClick()
     }
     f.Command14->setEnabled(true);
     DisableEmptyChannelButtons(f);
-    f.Timer3->stop();
-    SetEnabled({f.Option2, f.Option1, f.Option3, f.Check4, f.Check1, f.Command2}, true);
+    f.Radio().SetScanRunning(radio::ScanKind::Channel, false);
+    f.Radio().OfferStep(true);
+    f.Radio().OfferTransmit(true);
+    SetEnabled({f.Check1, f.Command2}, true);
     f.Command4->setEnabled(false);
     for (int i = 0; i < 10; ++i) f.Check2(i)->hide();
     for (int k = 1; k <= 10; ++k) f.ChannelButton(k)->show();
@@ -65,7 +69,7 @@ std::int32_t ChannelScan::PositionOfEntry(int index) const
     // A channel stored outside the present band has no slider position of
     // its own; it is loaded at the nearest band edge.
     return radio::ClampPosition(radio::PositionOf(form_.State(), scanList_[static_cast<std::size_t>(index)]),
-                                form_.Slider1->maximum());
+                                form_.Radio().Maximum());
 }
 
 void ChannelScan::Command4_Click()
@@ -82,7 +86,7 @@ void ChannelScan::Command4_Click()
     s.BaseStep = 5;
     s.StepFactor = 1;
     scanListCount_ = 0;
-    if (f.Command4->text() == kStopCaption) Stop();
+    if (context_.channelButtonStops) Stop();
     else Start();
 }
 
@@ -98,20 +102,22 @@ void ChannelScan::Start()
     // The position in the list is kept: a restart with the same choice goes
     // on after the channel loaded last. Nothing is loaded here.
     context_.ResetHold();
-    f.Timer3->start();
-    SetEnabled({f.Slider1, f.Check3, f.Command15, f.Command16, f.Command17}, false);
-    f.Label9->setText(kScanningComment);
-    f.Command4->setText(kStopCaption);
+    f.Radio().SetScanRunning(radio::ScanKind::Channel, true);
+    f.Radio().OfferTuning(false);
+    SetEnabled({f.Check3, f.Command15, f.Command16, f.Command17}, false);
+    f.Radio().SetComment(kScanningComment);
+    ShowChannelScanButton(f, context_, true);
 }
 
 void ChannelScan::Stop()
 {
     auto& f = form_;
     scanList_.fill(0);
-    f.Timer3->stop();
-    SetEnabled({f.Slider1, f.Command15, f.Command16, f.Command17, f.Check3}, true);
-    f.Label9->clear();
-    f.Command4->setText(kChannelScanCaption);
+    f.Radio().SetScanRunning(radio::ScanKind::Channel, false);
+    f.Radio().OfferTuning(true);
+    SetEnabled({f.Command15, f.Command16, f.Command17, f.Check3}, true);
+    f.Radio().SetComment(QString());
+    ShowChannelScanButton(f, context_, false);
 }
 
 void ChannelScan::ToggleClick(int /*index*/)
@@ -133,7 +139,7 @@ void ChannelScan::Tick()
     // Every toggle cleared during the scan: nothing to load until one is
     // chosen again; the synthesizer stays where it is.
     if (scanListCount_ == 0) return;
-    f.Slider1->setValue(PositionOfEntry(scanListPos_));
+    f.Radio().SetPosition(PositionOfEntry(scanListPos_));
     f.LoadPresentPosition();
     ++scanListPos_;
 }

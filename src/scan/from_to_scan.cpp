@@ -24,7 +24,7 @@ namespace scan {
 
 using radio::LeadingNumber;
 
-bool FromToScan::Running() const { return form_.Timer2->isActive(); }
+bool FromToScan::Running() const { return form_.Radio().ScanRunning(radio::ScanKind::FromTo); }
 
 double FromToScan::FromFrequency() const { return LeadingNumber(form_.Text2->text()); }
 double FromToScan::ToFrequency() const { return LeadingNumber(form_.Text6->text()); }
@@ -39,7 +39,9 @@ void FromToScan::ModeClick()
 {
     auto& f = form_;
     if (f.Check1->isChecked()) {
-        SetEnabled({f.Option1, f.Option2, f.Option3, f.Check4, f.Check3}, false);
+        f.Radio().OfferStep(false);
+        f.Radio().OfferTransmit(false);
+        f.Check3->setEnabled(false);
         SetChannelButtonsEnabled(f, false);
         return;
     }
@@ -47,7 +49,9 @@ void FromToScan::ModeClick()
     for (int k = 1; k <= 10; ++k)
         f.State().ChanRx[static_cast<std::size_t>(k - 1)] = radio::RoundToInt32(
             LeadingNumber(f.Store().ReadSetting(radio::kChannelsRx, radio::ChannelKey(k))));
-    SetEnabled({f.Option1, f.Option2, f.Option3, f.Check4, f.Check3}, true);
+    f.Radio().OfferStep(true);
+    f.Radio().OfferTransmit(true);
+    f.Check3->setEnabled(true);
     SetChannelButtonsEnabled(f, true);
     DisableEmptyChannelButtons(f);
 }
@@ -68,9 +72,9 @@ void FromToScan::Click()
 void FromToScan::Stop()
 {
     auto& f = form_;
-    f.Timer2->stop();
-    f.Label9->clear();
-    f.Command2->setText(kScanCaption);
+    f.Radio().SetScanRunning(radio::ScanKind::FromTo, false);
+    f.Radio().SetComment(QString());
+    ShowScanButton(f, context_, false);
     // The step options, TX, channel mode and channel buttons stay locked:
     // the from-to mode is still on.
     SetEnabled({f.Check1, f.Text6, f.Command15, f.Command16, f.Command17, f.Command14, f.Text2}, true);
@@ -90,7 +94,7 @@ void FromToScan::CheckFillAndStart()
     }
     // An empty box takes the frequency the receiver is tuned to, so the
     // limits can be set by tuning and clicking.
-    const QString tuned = QString::number(radio::ShownFrequency(s, f.Slider1->value()));
+    const QString tuned = QString::number(radio::ShownFrequency(s, f.Radio().Position()));
     if (f.Text2->text().isEmpty()) {
         f.Text2->setText(tuned);
         return;
@@ -107,7 +111,7 @@ void FromToScan::CheckFillAndStart()
         return;
     }
     // Both limits lie in the band, so their positions lie in the slider's range.
-    f.Slider1->setValue(radio::PositionOf(s, FromFrequency()));
+    f.Radio().SetPosition(radio::PositionOf(s, FromFrequency()));
     if (ToFrequency() < FromFrequency()) {
         f.Kit().Error(&f, kLowerAboveUpper);
         f.Text6->clear();
@@ -120,12 +124,15 @@ void FromToScan::Start()
 {
     auto& f = form_;
     context_.ResetHold();
-    f.Timer2->start();
-    f.Label9->setText(kScanningComment);
-    SetEnabled({f.Option1, f.Option2, f.Option3, f.Slider1, f.Check4, f.Check1, f.Text6, f.Text2, f.Command17,
+    f.Radio().SetScanRunning(radio::ScanKind::FromTo, true);
+    f.Radio().SetComment(kScanningComment);
+    f.Radio().OfferStep(false);
+    f.Radio().OfferTuning(false);
+    f.Radio().OfferTransmit(false);
+    SetEnabled({f.Check1, f.Text6, f.Text2, f.Command17,
                 f.Command15, f.Command16, f.Check3, f.Command14},
                false);
-    f.Command2->setText(kStopCaption);
+    ShowScanButton(f, context_, true);
 }
 
 void FromToScan::Tick()
@@ -141,7 +148,7 @@ void FromToScan::Tick()
     auto next = [&](std::int32_t position) { return position >= to ? from : position + 1; };
     if (!context_.options.lockouts.empty()) {
         // Locked-out frequencies are passed over within one round of the range.
-        std::int32_t p = f.Slider1->value();
+        std::int32_t p = f.Radio().Position();
         const std::int64_t rounds = std::int64_t{to} - from + 2 + std::max<std::int64_t>(0, std::int64_t{to} - p);
         for (std::int64_t tried = 0; context_.options.LockedOut(radio::ShownFrequency(s, p)); ++tried) {
             if (tried > rounds) {
@@ -150,12 +157,12 @@ void FromToScan::Tick()
             }
             p = next(p);
         }
-        f.Slider1->setValue(p);
+        f.Radio().SetPosition(p);
     }
     f.LoadPresentPosition();
     // The slider moves on ahead of the display: after a tick it stands on
     // the position the next tick loads.
-    f.Slider1->setValue(next(f.Slider1->value()));
+    f.Radio().SetPosition(next(f.Radio().Position()));
 }
 
 } // namespace scan

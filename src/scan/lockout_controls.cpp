@@ -73,7 +73,7 @@ LockoutControls::~LockoutControls()
 
 void LockoutControls::RefreshIndicator()
 {
-    const std::int32_t shown = radio::RoundToInt32(radio::LeadingNumber(form_.Label1->text()));
+    const std::int32_t shown = form_.Radio().ShownWholeKhz();
     const bool locked = scanner_.Context().options.LockedOut(shown);
     const QString text = locked ? QStringLiteral("L") : QString();
     if (Indicator->text() != text) Indicator->setText(text);
@@ -91,7 +91,7 @@ void LockoutControls::Set(std::int32_t kHz, bool locked)
 
 void LockoutControls::ToggleShown()
 {
-    const std::int32_t shown = radio::RoundToInt32(radio::LeadingNumber(form_.Label1->text()));
+    const std::int32_t shown = form_.Radio().ShownWholeKhz();
     if (shown <= 0) return;
     Set(shown, !scanner_.Context().options.LockedOut(shown));
 }

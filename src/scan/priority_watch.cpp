@@ -41,7 +41,7 @@ std::optional<std::int32_t> PriorityWatch::ChannelPosition(QString* why) const
                    .arg(rx);
         return std::nullopt;
     }
-    return radio::ClampPosition(radio::PositionOf(s, rx), form_.Slider1->maximum());
+    return radio::ClampPosition(radio::PositionOf(s, rx), form_.Radio().Maximum());
 }
 
 void PriorityWatch::Sync(bool scanRunning)
@@ -70,8 +70,8 @@ void PriorityWatch::IntervalTick()
     QString why;
     const auto position = ChannelPosition(&why);
     if (!position) return;
-    savedSlider_ = form_.Slider1->value();
-    savedShown_ = radio::LeadingNumber(form_.Label1->text());
+    savedSlider_ = form_.Radio().Position();
+    savedShown_ = form_.Radio().ShownKhz();
     scanWasHolding_ = context_.Held();
     phase_ = Phase::Settling;
     form_.sent1(*position);
@@ -99,16 +99,16 @@ void PriorityWatch::Settled()
     // Shown as a recall shows a channel.
     const int k = context_.options.priorityChannel;
     form_.CoMMent();
-    form_.Label9->setText(form_.State().ChanComment[static_cast<std::size_t>(k - 1)]);
-    form_.Label17->setText(QStringLiteral("  ") + QString::number(k));
+    form_.Radio().SetComment(form_.State().ChanComment[static_cast<std::size_t>(k - 1)]);
+    form_.Radio().SetChannelShown(QStringLiteral("  ") + QString::number(k));
 }
 
 void PriorityWatch::GoBack()
 {
     const auto& s = form_.State();
-    form_.sent1(radio::ClampPosition(radio::PositionOf(s, savedShown_), form_.Slider1->maximum()));
+    form_.sent1(radio::ClampPosition(radio::PositionOf(s, savedShown_), form_.Radio().Maximum()));
     // The from-to scan keeps its slider one ahead of the display.
-    form_.Slider1->setValue(savedSlider_);
+    form_.Radio().SetPosition(savedSlider_);
     if (scanWasHolding_ && context_.options.prioritySettleMs > 0) {
         phase_ = Phase::Returning;
         Settle->start();

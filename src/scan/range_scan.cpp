@@ -18,31 +18,36 @@
 
 namespace scan {
 
-bool RangeScan::Running() const { return form_.Timer1->isActive(); }
+bool RangeScan::Running() const { return form_.Radio().ScanRunning(radio::ScanKind::Range); }
 
 void RangeScan::Start()
 {
     auto& f = form_;
     // Nothing is loaded here: the first tick loads the position the slider
     // already stands on.
-    scanPosition_ = f.Slider1->value();
+    scanPosition_ = f.Radio().Position();
     context_.ResetHold();
-    f.Timer1->start();
-    f.Label9->setText(kScanningComment);
-    SetEnabled({f.Option1, f.Option2, f.Option3, f.Check1, f.Check4, f.Check3, f.Slider1, f.Command17,
+    f.Radio().SetScanRunning(radio::ScanKind::Range, true);
+    f.Radio().SetComment(kScanningComment);
+    f.Radio().OfferStep(false);
+    f.Radio().OfferTransmit(false);
+    f.Radio().OfferTuning(false);
+    SetEnabled({f.Check1, f.Check3, f.Command17,
                 f.Command15, f.Command16, f.Command14},
                false);
-    f.Command2->setText(kStopCaption);
+    ShowScanButton(f, context_, true);
 }
 
 void RangeScan::Stop()
 {
     auto& f = form_;
     // The synthesizer keeps the frequency loaded last.
-    f.Timer1->stop();
-    f.Label9->clear();
-    f.Command2->setText(kScanCaption);
-    SetEnabled({f.Option1, f.Option2, f.Option3, f.Check1, f.Check4, f.Text6, f.Text2, f.Command15, f.Command17,
+    f.Radio().SetScanRunning(radio::ScanKind::Range, false);
+    f.Radio().SetComment(QString());
+    ShowScanButton(f, context_, false);
+    f.Radio().OfferStep(true);
+    f.Radio().OfferTransmit(true);
+    SetEnabled({f.Check1, f.Text6, f.Text2, f.Command15, f.Command17,
                 f.Command16, f.Check3, f.Command14},
                true);
 }
@@ -58,7 +63,7 @@ void RangeScan::Tick()
     if (!context_.options.lockouts.empty()) {
         // Locked-out frequencies are passed over: the next position is
         // loaded in their place, within one round of the band.
-        const std::int32_t last = f.Slider1->maximum();
+        const std::int32_t last = f.Radio().Maximum();
         std::int32_t p = scanPosition_;
         for (std::int64_t tried = 0; context_.options.LockedOut(radio::ShownFrequency(s, p)); ++tried) {
             if (tried > last + 1) {
@@ -70,13 +75,13 @@ void RangeScan::Tick()
         }
         scanPosition_ = p;
     }
-    f.Slider1->setValue(scanPosition_);
+    f.Radio().SetPosition(scanPosition_);
     ++scanPosition_;
     if (radio::ShownFrequency(s, scanPosition_) > s.UpperBound) scanPosition_ = 0;
     f.LoadPresentPosition();
     // At the very top the slider goes back to 0 while the display still
     // reads the upper edge; the next tick loads the lower edge.
-    if (radio::ShownFrequency(s, f.Slider1->value()) == s.UpperBound) f.Slider1->setValue(0);
+    if (radio::ShownFrequency(s, f.Radio().Position()) == s.UpperBound) f.Radio().SetPosition(0);
 }
 
 } // namespace scan

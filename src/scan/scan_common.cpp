@@ -1,5 +1,6 @@
 #include "scan_common.h"
 
+#include "channel_scan.h"
 #include "scan_context.h"
 
 #include "mainwin/form1.h"
@@ -30,17 +31,29 @@ void DisableEmptyChannelButtons(mainwin::Form1& form)
 
 void ShowScanningComment(mainwin::Form1& form)
 {
-    const double shown = radio::LeadingNumber(form.Label1->text());
+    const double shown = form.Radio().ShownKhz();
     const auto& rx = form.State().ChanRx;
     if (std::any_of(rx.begin(), rx.end(), [shown](std::int32_t f) { return f != shown; }))
-        form.Label9->setText(kScanningComment);
+        form.Radio().SetComment(kScanningComment);
+}
+
+void ShowScanButton(mainwin::Form1& form, ScanContext& context, bool stop)
+{
+    context.scanButtonStops = stop;
+    form.Command2->setText(stop ? kStopCaption : kScanCaption);
+}
+
+void ShowChannelScanButton(mainwin::Form1& form, ScanContext& context, bool stop)
+{
+    context.channelButtonStops = stop;
+    form.Command4->setText(stop ? kStopCaption : kChannelScanCaption);
 }
 
 bool BusyHere(mainwin::Form1& form, const ScanContext& context)
 {
     if (!form.State().Busy) return false;
     if (context.options.lockouts.empty()) return true;
-    return !context.options.LockedOut(radio::RoundToInt32(radio::LeadingNumber(form.Label1->text())));
+    return !context.options.LockedOut(form.Radio().ShownWholeKhz());
 }
 
 } // namespace scan

@@ -29,6 +29,9 @@ void DisableEmptyChannelButtons(mainwin::Form1& form);
 void ShowScanningComment(mainwin::Form1& form);
 
 struct ScanContext;
+// Set what the scan button or the channel-scan button offers, caption and all.
+void ShowScanButton(mainwin::Form1& form, ScanContext& context, bool stop);
+void ShowChannelScanButton(mainwin::Form1& form, ScanContext& context, bool stop);
 // Busy, unless the frequency loaded last is locked out: a carrier there
 // (the receiver was left on it) never holds the range or from-to scan.
 bool BusyHere(mainwin::Form1& form, const ScanContext& context);

@@ -17,6 +17,11 @@ struct ScanContext {
     radio::ScanOptions options;
     std::function<qint64()> nowMs;                     // a steady clock
     std::function<void(const QString&)> stopWithMessage;   // stops the running scan and says why
+    // What a click on the scan button (Command2) and on the channel-scan
+    // button (Command4) does now: their captions offer "Stop" while these
+    // are set. Kept here, where the scans set them; the captions follow.
+    bool scanButtonStops = false;
+    bool channelButtonStops = false;
 
     // Whether a tick holds: while Busy, and after a held carrier dropped for
     // the resume delay (holding on if it comes back meanwhile). Without a

@@ -37,7 +37,7 @@ void Scanner::ReadOptions()
 
 bool Scanner::AnyRunning() const
 {
-    return form_.Timer1->isActive() || form_.Timer2->isActive() || form_.Timer3->isActive();
+    return form_.Radio().ScanRunning(radio::ScanKind::Range) || form_.Radio().ScanRunning(radio::ScanKind::FromTo) || form_.Radio().ScanRunning(radio::ScanKind::Channel);
 }
 
 void Scanner::SyncPriority()
@@ -48,7 +48,7 @@ void Scanner::SyncPriority()
 void Scanner::StopWithMessage(const QString& text)
 {
     // As the user's stop, then why.
-    if (form_.Timer3->isActive()) Command4_Click();
+    if (form_.Radio().ScanRunning(radio::ScanKind::Channel)) Command4_Click();
     else Command2_Click();
     form_.Kit().Error(&form_, text);
 }
@@ -65,7 +65,7 @@ void Scanner::Command2_Click()
     auto& f = form_;
     if (!AnyRunning()) ReadOptions();
     // Steps shared by both scans, also by a click that only stops one.
-    if (f.Command2->text() == kStopCaption) f.Slider1->setEnabled(true);
+    if (context_.scanButtonStops) f.Radio().OfferTuning(true);
     f.State().CurrentChannel = 0;   // transmit then takes the slider's frequency
     if (f.Check1->isChecked()) {
         fromTo_.Click();

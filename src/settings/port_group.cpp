@@ -72,7 +72,7 @@ PortGroup::PortGroup(mainwin::Form1& main, radio::PortFactoryHooks hooks, QWidge
 
 bool PortGroup::Transmitting() const
 {
-    return main_.Check4->text() == QStringLiteral("RX");
+    return main_.Transmitting();
 }
 
 QString PortGroup::ChosenDevice() const

@@ -15,7 +15,7 @@ namespace {
 StationLogHooks HooksFor(mainwin::Form1& form)
 {
     StationLogHooks hooks;
-    hooks.tunedFrequency = [&form] { return radio::RoundToInt32(radio::LeadingNumber(form.Label1->text())); };
+    hooks.tunedFrequency = [&form] { return form.Radio().ShownWholeKhz(); };
     hooks.showRecording = [&form](bool on) {
         const QString text = on ? QStringLiteral("REC") : QString();
         if (form.Label18->text() != text) form.Label18->setText(text);

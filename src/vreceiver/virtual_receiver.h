@@ -40,7 +40,6 @@ class SettingsStore;
 
 inline constexpr double kVirtualReceiverIf = 37490;     //!< kHz, default intermediate frequency
 inline constexpr double kStationHalfBandwidth = 2.5;    //!< kHz
-inline constexpr std::uint8_t kStatusCarrier = 63;      //!< carrier heard
 
 inline constexpr int kVirtualAudioRate = 8000;          //!< Hz
 inline constexpr double kToneLevelDbfs = -12;           //!< sine peak of a heard station

@@ -114,7 +114,7 @@ TEST(Recall, ArrowTargets)
     };
     for (const auto& c : cases) {
         RecallFixture t(c.stored);
-        t.f->Label17->setText(c.label17);
+        t.f->Radio().SetChannelShown(c.label17);
         EXPECT_EQ(t.recall->PreviousTarget(), c.previous) << c.label17;
         EXPECT_EQ(t.recall->NextTarget(), c.next) << c.label17;
     }
@@ -123,7 +123,7 @@ TEST(Recall, ArrowTargets)
 TEST(Recall, ArrowsRecallWithBareNumberAndRefuseOutOfBand)
 {
     RecallFixture t({{4, "146000"}, {6, "300000"}});
-    t.f->Label17->setText("4");
+    t.f->Radio().SetChannelShown("4");
     t.recall->Next();
     ASSERT_EQ(t.h.toolkit.shown.size(), 1u);
     EXPECT_EQ(t.h.toolkit.shown[0].text, "Канал 6 не входит в заданный диапазон!");
@@ -131,7 +131,7 @@ TEST(Recall, ArrowsRecallWithBareNumberAndRefuseOutOfBand)
     t.recall->Previous();   // "<-" from 4 finds 6 (wrapping) as well
     EXPECT_EQ(t.h.toolkit.shown.back().text, "Данный канал не входит в заданный диапазан!");
 
-    t.f->Label17->setText("6");
+    t.f->Radio().SetChannelShown("6");
     t.recall->Next();
     EXPECT_EQ(t.f->Label17->text(), "4");
     EXPECT_EQ(t.f->Label1->text(), "146000");

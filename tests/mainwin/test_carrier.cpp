@@ -115,8 +115,8 @@ TEST(ChannelIndicator, FollowsTheShownFrequency)
     EXPECT_EQ(f.Label9->text(), "two");
 
     // A channel shown with blanks by its button stays while the frequency does.
-    f.Label17->setText("  5");
-    f.Label9->setText("five");
+    f.Radio().SetChannelShown("  5");
+    f.Radio().SetComment("five");
     f.Timer5_Timer();
     EXPECT_EQ(f.Label17->text(), "  5");
     EXPECT_EQ(f.Label9->text(), "five");
@@ -128,7 +128,7 @@ TEST(ChannelIndicator, FollowsTheShownFrequency)
     EXPECT_EQ(f.Label9->text(), "");
 
     // With "NONE" and no match, another text in the comment line stays.
-    f.Label9->setText("Scanning...");
+    f.Radio().SetComment("Scanning...");
     f.Timer5_Timer();
     EXPECT_EQ(f.Label9->text(), "Scanning...");
 }

@@ -39,7 +39,7 @@ TEST(ManualTuning, EveryUserMovementOfTheSliderLoadsAndLeavesTheChannel)
     EXPECT_EQ(f.Label1->text(), "220000");
 
     f.State().CurrentChannel = 3;
-    f.Label9->setText("cmt");
+    f.Radio().SetComment("cmt");
     f.Slider1->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(f.Slider1->value(), 19701);
     EXPECT_EQ(f.Label1->text(), "145505");
@@ -74,7 +74,7 @@ TEST(ManualTuning, EachStepOptionStartsOverAtTheLowerEdge)
         f.State().CurrentChannel = 3;
         f.Text2->setText("145000");
         f.Text6->setText("146000");
-        f.Label9->setText("cmt");
+        f.Radio().SetComment("cmt");
 
         (f.*c.option)->setChecked(true);
         EXPECT_EQ(f.Label1->text(), "47000");
@@ -139,8 +139,8 @@ TEST(CommentLine, ShowsTheStoredCommentAsTyped)
     EXPECT_GE(f.Label9->sizeHint().width(), QFontMetrics(f.Label9->font()).horizontalAdvance(comment));
 
     // The channel indicator shows it the same way.
-    f.Label17->setText("NONE");
-    f.Label9->clear();
+    f.Radio().SetChannelShown("NONE");
+    f.Radio().SetComment(QString());
     f.Timer5_Timer();
     ASSERT_EQ(f.Label9->text(), comment);
     EXPECT_GE(f.Label9->sizeHint().width(), QFontMetrics(f.Label9->font()).horizontalAdvance(comment));

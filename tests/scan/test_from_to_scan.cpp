@@ -212,7 +212,7 @@ TEST(FromToScan, HoldKeepsHeldFrequencyShownWithSliderAheadThenGoesOn)
     EXPECT_EQ(t.Ticks(2), (std::vector<int>{145000, 145005}));
 
     f.State().Busy = true;
-    f.Label9->setText("comment");
+    f.Radio().SetComment("comment");
     EXPECT_TRUE(t.Ticks(3).empty());
     EXPECT_EQ(f.Label9->text(), "Scanning...");
     EXPECT_EQ(f.Label1->text(), "145005");

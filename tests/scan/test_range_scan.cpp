@@ -107,7 +107,7 @@ TEST(RangeScan, HoldsWhileBusyRewritingCommentAndResumesWithNextPosition)
 
     f.State().Busy = true;
     for (int i = 0; i < 3; ++i) {
-        f.Label9->setText("comment of a channel");
+        f.Radio().SetComment("comment of a channel");
         t.scanner->Timer1_Timer();
         EXPECT_EQ(f.Label9->text(), "Scanning...");
     }
@@ -129,7 +129,7 @@ TEST(RangeScan, CommentLineIsLeftAloneOnlyWhenEveryChannelIsTheShownFrequency)
     });
     auto& f = *t.form;
     f.Command2->click();
-    f.Label9->setText("all ten");
+    f.Radio().SetComment("all ten");
     f.State().Busy = true;
     t.scanner->Timer1_Timer();
     EXPECT_EQ(f.Label9->text(), "all ten");

@@ -246,7 +246,7 @@ TEST(PortGroup, WhileTransmittingThePortStaysAsItIs)
 {
     DialogHarness t;
     auto& f = t.Start();
-    f.Check4->setText("RX");   // transmitting
+    f.Radio().SetTransmitting(true);   // transmitting
     auto& d = t.Open();
     EXPECT_FALSE(d.Port->Device->isEnabled());
     EXPECT_FALSE(d.Port->Trace->isEnabled());
@@ -258,7 +258,7 @@ TEST(PortGroup, WhileTransmittingThePortStaysAsItIs)
     EXPECT_EQ(f.Io().Port().Describe(), "test");
     EXPECT_EQ(t.h.Read("Port", "Trace"), "<absent>");
 
-    f.Check4->setText("TX");
+    f.Radio().SetTransmitting(false);
     t.Open();
     EXPECT_TRUE(d.Port->Device->isEnabled());
     EXPECT_FALSE(d.Port->TxNote->isVisibleTo(&d));

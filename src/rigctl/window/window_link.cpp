@@ -27,27 +27,27 @@ Form1Radio::Form1Radio(mainwin::Form1& form) : form_(form)
 
 std::int64_t Form1Radio::FrequencyHz() const
 {
-    return std::llround(radio::LeadingNumber(form_.Label1->text()) * 1000.0);
+    return std::llround(form_.Radio().ShownKhz() * 1000.0);
 }
 
 bool Form1Radio::RetuneLocked() const
 {
-    return form_.Transmitting() || form_.Timer1->isActive() || form_.Timer2->isActive() || form_.Timer3->isActive();
+    return form_.Transmitting() || form_.Radio().ScanRunning(radio::ScanKind::Range) || form_.Radio().ScanRunning(radio::ScanKind::FromTo) || form_.Radio().ScanRunning(radio::ScanKind::Channel);
 }
 
 RemoteResult Form1Radio::Tune(double hz)
 {
-    if (RetuneLocked() || !form_.Slider1->isEnabled()) return RemoteResult::Refused;
-    const auto position = radio::RemoteTunePosition(form_.State(), hz, form_.Slider1->maximum());
+    if (RetuneLocked() || !form_.Radio().CanTune()) return RemoteResult::Refused;
+    const auto position = radio::RemoteTunePosition(form_.State(), hz, form_.Radio().Maximum());
     if (!position) return RemoteResult::BadArgument;
-    form_.Slider1->setValue(*position);
+    form_.Radio().SetPosition(*position);
     form_.Slider1_Scroll();
     return RemoteResult::Ok;
 }
 
 bool Form1Radio::Carrier() const
 {
-    return form_.Label10->text() == mainwin::kBusyText;
+    return form_.Radio().Carrier();
 }
 
 bool Form1Radio::Transmitting() const
@@ -59,7 +59,7 @@ RemoteResult Form1Radio::SetTransmit(bool on, const QString& client)
 {
     if (on == form_.Transmitting()) return RemoteResult::Ok;
     // Letting go of the transmitter is always allowed; keying only where the hand could.
-    if (on && !form_.Check4->isEnabled()) {
+    if (on && !form_.Radio().CanKey()) {
         form_.ShowStatusLine(
             QStringLiteral("Удалённый клиент %1: передача не включена, переключатель TX сейчас заблокирован.")
                 .arg(client));
@@ -94,7 +94,7 @@ RemoteResult Form1Radio::SetStep(int hz)
     QRadioButton* option = hz == 5000 ? form_.Option2 : hz == 10000 ? form_.Option1 : hz == 25000 ? form_.Option3
                                                                                                   : nullptr;
     if (!option) return RemoteResult::BadArgument;
-    if (RetuneLocked() || !option->isEnabled()) return RemoteResult::Refused;
+    if (RetuneLocked() || !form_.Radio().CanChooseStep()) return RemoteResult::Refused;
     option->setChecked(true);   // the option's handler runs when the step changes, as on a click
     return RemoteResult::Ok;
 }
