@@ -138,7 +138,7 @@ int main(int argc, char** argv)
     mainwin::Form1 form(store, io, toolkit, activation);
     form.Form_Load();
     form.show();
-    auto* host = new remote::RemoteControlHost(form);
+    auto* host = new remote::RemoteControlHost(form.Remote(), form);
     if (!host->Configure(true, QStringLiteral("127.0.0.1:0")).isEmpty()) {
         std::fprintf(stderr, "cannot listen on the loopback address\n");
         return 1;

@@ -50,7 +50,7 @@ struct FuzzRadio : radio::RemoteRadio {
         step = to;
         return radio::RemoteResult::Ok;
     }
-    radio::BandEdgesHz Band() const override { return {47e6, 220e6}; }
+    radio::RadioCapabilities Capabilities() const override { return {{47e6, 220e6}, {5000, 10000, 25000}, "FM", 15000}; }
 };
 
 } // namespace

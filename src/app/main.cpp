@@ -88,7 +88,7 @@ int main(int argc, char* argv[])
     form1.RefreshPortLine();
 
     if (!form1.Form_Load()) return 0;
-    remote::AttachRemoteControl(form1);   // after the load: clients find the window ready
+    remote::AttachRigctl(form1.Remote(), form1);   // after the load: clients find the window ready
     form1.show();
     return app.exec();
 }

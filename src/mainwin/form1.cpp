@@ -9,6 +9,7 @@
 #include "ports/trace_port.h"
 #include "store/settings_store.h"
 #include "store/store_names.h"
+#include "rig/steps.h"
 #include "rig/synth_load.h"
 #include "rig/tuning.h"
 #include "vreceiver/virtual_receiver.h"
@@ -28,7 +29,8 @@ using namespace radio;
 
 Form1::Form1(SettingsStore& store, Inpout& io, Toolkit& toolkit, ActivationTracker& activation, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      store_(store), io_(io), toolkit_(toolkit), activation_(activation), radio_(io), state_(radio_.State())
+      store_(store), io_(io), toolkit_(toolkit), activation_(activation), radio_(io), state_(radio_.State()),
+      remote_(radio_, *this)
 {
     setObjectName(QStringLiteral("Form1"));
     // Fixed single border, no system menu, no minimise, maximise or close box.
@@ -211,9 +213,7 @@ void Form1::LoadPresentPosition()
 
 void Form1::Slider1_Scroll()
 {
-    state_.CurrentChannel = 0;
-    radio_.SetComment(QString());
-    LoadPresentPosition();
+    radio_.TuneByHand(radio_.Position());
 }
 
 void Form1::SelectStep(int factor, const QString& label)
@@ -230,9 +230,9 @@ void Form1::SelectStep(int factor, const QString& label)
     radio_.SetComment(QString());
 }
 
-void Form1::Option2_Click() { SelectStep(1, QStringLiteral("5")); }
-void Form1::Option1_Click() { SelectStep(2, QStringLiteral("10")); }
-void Form1::Option3_Click() { SelectStep(5, QStringLiteral("25")); }
+void Form1::Option2_Click() { SelectStep(kStepChoices[0].factor, QString::fromLatin1(kStepChoices[0].caption)); }
+void Form1::Option1_Click() { SelectStep(kStepChoices[1].factor, QString::fromLatin1(kStepChoices[1].caption)); }
+void Form1::Option3_Click() { SelectStep(kStepChoices[2].factor, QString::fromLatin1(kStepChoices[2].caption)); }
 
 void Form1::Command1_Click()
 {

@@ -6,7 +6,9 @@
 // listen to it; the window's own controls they reach through what is
 // exposed here.
 
+#include "rig/control_panel.h"
 #include "rig/transceiver.h"
+#include "rig/transceiver_remote.h"
 
 #include <QWidget>
 #include <array>
@@ -35,7 +37,7 @@ class ActivationTracker;
 class ClickLabel;
 class Toolkit;
 
-class Form1 : public QWidget {
+class Form1 : public QWidget, public radio::ControlPanel {
     Q_OBJECT
 public:
     Form1(radio::SettingsStore& store, radio::Inpout& io, Toolkit& toolkit, ActivationTracker& activation,
@@ -64,6 +66,13 @@ public:
 
     radio::Transceiver& Radio() { return radio_; }
     const radio::Transceiver& Radio() const { return radio_; }
+    // The radio as every remote face drives it (rigctl, the web panel).
+    radio::RemoteRadio& Remote() { return remote_; }
+
+    // The controls a remote face works as the hand would.
+    void SwitchTransmit(bool on) override;
+    void ChooseStep(int factor) override;
+    void ShowStatus(const QString& text) override;
     radio::TunerState& State() { return state_; }
     radio::SettingsStore& Store() { return store_; }
     radio::Inpout& Io() { return io_; }
@@ -182,6 +191,7 @@ private:
     ActivationTracker& activation_;
     radio::Transceiver radio_;
     radio::TunerState& state_;   // the model's
+    radio::TransceiverRemote remote_;
     std::array<QPushButton*, 10> channelButtons_{};
     std::array<QPushButton*, 10> check2_{};
     bool ending_ = false;

@@ -6,9 +6,11 @@
 #include "toolkit.h"
 
 #include "rig/inpout.h"
+#include "rig/steps.h"
 #include "store/store_names.h"
 #include "rig/tuning.h"
 
+#include <array>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -39,13 +41,25 @@ std::optional<QString> Form1::TransmitRefusal() const
 {
     // A channel whose transmit frequency has no place on the slider (outside
     // the band, or empty) is refused before anything reaches the port.
-    if (state_.CurrentChannel == 0) return std::nullopt;
-    const auto k = static_cast<std::size_t>(state_.CurrentChannel - 1);
-    if (ChannelPosition(state_.ChanTx[k])) return std::nullopt;
-    return QStringLiteral("Частота передачи канала %1 (%2) не входит в заданный "
-                          "диапазон! Передача не включена.")
-        .arg(state_.CurrentChannel)
-        .arg(state_.ChanTx[k] == 0 ? QStringLiteral("не задана") : QString::number(state_.ChanTx[k]));
+    return radio_.TransmitRefusal();
+}
+
+void Form1::SwitchTransmit(bool on)
+{
+    Check4->setChecked(on);   // the switch's own handler runs when the value changes
+}
+
+void Form1::ChooseStep(int factor)
+{
+    // The options in the order of the step table.
+    const std::array<QRadioButton*, radio::kStepChoices.size()> options{Option2, Option1, Option3};
+    for (std::size_t i = 0; i < options.size(); ++i)
+        if (radio::kStepChoices[i].factor == factor) options[i]->setChecked(true);   // its handler runs on a change
+}
+
+void Form1::ShowStatus(const QString& text)
+{
+    ShowStatusLine(text);
 }
 
 void Form1::Check4_Click()

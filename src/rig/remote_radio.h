@@ -1,15 +1,18 @@
 #pragma once
-// What a remote-control client may do with the radio. The main window
-// implements it, so a client's request takes the same path as the user's
-// hand (the slider, the transmit switch, the step options) and every display,
-// indicator and log stays true. Frequencies in Hz here: that is what the
-// network protocol speaks.
+// What a remote face (a network protocol, a web page) may do with the radio,
+// and what it learns of it. One implementation over the radio model
+// (TransceiverRemote) serves every face, so a client's request takes the
+// same path as the user's hand (the slider, the transmit switch, the step
+// options) and every display, indicator and log stays true. Frequencies in
+// Hz here: that is what network protocols speak.
 
 #include "tuner_state.h"
 
+#include <QObject>
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace radio {
 
@@ -24,9 +27,20 @@ struct BandEdgesHz {
     double upper = 0;
 };
 
-class RemoteRadio {
+// What the set can do, as data: clients are told it and requests are
+// checked against it.
+struct RadioCapabilities {
+    BandEdgesHz band;             //!< receive and transmit range
+    std::vector<int> stepsHz;     //!< the steps it offers, smallest first
+    QString mode;                 //!< the one mode it works ("FM")
+    int passbandHz = 0;           //!< its filter's width
+};
+
+class RemoteRadio : public QObject {
+    Q_OBJECT
 public:
-    virtual ~RemoteRadio() = default;
+    using QObject::QObject;
+    ~RemoteRadio() override = default;
 
     // The frequency the window shows.
     virtual std::int64_t FrequencyHz() const = 0;
@@ -41,13 +55,24 @@ public:
     // Counts the entries into transmit, whoever made them, so a client can
     // tell the transmission it keyed from a later one.
     virtual std::uint64_t TransmitCount() const = 0;
-    // Leaves transmit because the client that keyed it is gone; `why` is shown.
-    virtual void DropTransmit(const QString& why) = 0;
+    // Leaves transmit because the client that keyed it is gone; `client` is shown.
+    virtual void DropTransmit(const QString& client) = 0;
 
     virtual int StepHz() const = 0;
     virtual RemoteResult SetStep(int hz) = 0;
 
-    virtual BandEdgesHz Band() const = 0;
+    virtual RadioCapabilities Capabilities() const = 0;
+    BandEdgesHz Band() const { return Capabilities().band; }
+
+signals:
+    // Each change as it happens, for faces that push state to their clients.
+    void frequencyChanged(qint64 hz);
+    void carrierChanged(bool on);
+    void transmitChanged(bool on);
+    void stepChanged(int hz);
+    // Whether tuning, the step or keying would be refused has changed
+    // (a scan started or stopped, another window holds the user).
+    void controlsChanged();
 };
 
 // Where a requested frequency lands: the nearest slider position of the

@@ -44,6 +44,14 @@ void Transceiver::Load(std::int64_t position, LoadSequence sequence)
     emit tuned();
 }
 
+void Transceiver::TuneByHand(std::int64_t position)
+{
+    SetPosition(position);
+    state_.CurrentChannel = 0;
+    SetComment(QString());
+    LoadPresentPosition();
+}
+
 void Transceiver::SetShown(const QString& text)
 {
     if (text == shown_) return;
@@ -96,6 +104,17 @@ void Transceiver::SetTransmitting(bool on)
     if (on) ++transmitCount_;
     emit transmitChanged(on);
     emit lockChanged();
+}
+
+std::optional<QString> Transceiver::TransmitRefusal() const
+{
+    if (state_.CurrentChannel == 0) return std::nullopt;
+    const auto k = static_cast<std::size_t>(state_.CurrentChannel - 1);
+    if (ChannelPosition(state_.ChanTx[k])) return std::nullopt;
+    return QStringLiteral("Частота передачи канала %1 (%2) не входит в заданный "
+                          "диапазон! Передача не включена.")
+        .arg(state_.CurrentChannel)
+        .arg(state_.ChanTx[k] == 0 ? QStringLiteral("не задана") : QString::number(state_.ChanTx[k]));
 }
 
 void Transceiver::SetChannelShown(const QString& text)

@@ -52,6 +52,9 @@ public:
     void Load(std::int64_t position, LoadSequence sequence);
     // The load of the present position (always the first sequence).
     void LoadPresentPosition() { Load(position_, LoadSequence::Sent1); }
+    // A movement of the hand to `position`: it leaves the memory channel
+    // (the comment line empties) and loads there.
+    void TuneByHand(std::int64_t position);
 
     // The frequency shown, as shown (kHz): set by every load, and by the
     // step choice that shows the lower edge before its load.
@@ -79,6 +82,9 @@ public:
     // Counts the entries into transmit, so a remote face can tell the
     // transmission it keyed from a later one.
     std::uint64_t TransmitCount() const { return transmitCount_; }
+    // Why entering transmit would be refused now, if it would: a channel
+    // whose transmit frequency has no place on the grid.
+    std::optional<QString> TransmitRefusal() const;
 
     // ---- the memory channel shown ("NONE", or its number) and the comment line.
     const QString& ChannelShown() const { return channel_; }

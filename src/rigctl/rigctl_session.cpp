@@ -3,6 +3,7 @@
 #include "rig/tuning.h"
 
 #include <QByteArrayList>
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -23,7 +24,6 @@ constexpr int kNotAvailable = -11;
 constexpr int kInvalidVfo = -16;
 constexpr int kDeprecated = -18;
 
-constexpr const char* kPassbandHz = "15000";   // the FM filter, as in the dump_state filter line
 constexpr const char* kRigName = "Telvaro";
 
 } // namespace
@@ -280,10 +280,10 @@ QByteArray DumpCaps()
 
 } // namespace
 
-QByteArray RigctlDumpState(const BandEdgesHz& band)
+QByteArray RigctlDumpState(const RadioCapabilities& caps)
 {
-    const QByteArray lower = QByteArray::number(band.lower, 'f', 6);
-    const QByteArray upper = QByteArray::number(band.upper, 'f', 6);
+    const QByteArray lower = QByteArray::number(caps.band.lower, 'f', 6);
+    const QByteArray upper = QByteArray::number(caps.band.upper, 'f', 6);
     QByteArray s;
     s += "1\n"    // protocol version: the key=value block follows
          "2\n"    // model: NET rigctl
@@ -293,8 +293,9 @@ QByteArray RigctlDumpState(const BandEdgesHz& band)
     s += "0 0 0 0 0 0 0\n";
     s += lower + ' ' + upper + " 0x20 -1 -1 0x1 0x0\n";
     s += "0 0 0 0 0 0 0\n";
-    s += "0x20 5000\n0x20 10000\n0x20 25000\n0 0\n";   // tuning steps
-    s += QByteArray("0x20 ") + kPassbandHz + "\n0 0\n";   // filters
+    for (int hz : caps.stepsHz) s += "0x20 " + QByteArray::number(hz) + '\n';   // tuning steps
+    s += "0 0\n";
+    s += "0x20 " + QByteArray::number(caps.passbandHz) + "\n0 0\n";   // filters
     s += "0\n0\n0\n0\n";   // max RIT, XIT, IF shift; announces
     s += "\n\n";           // no preamp, no attenuator
     s += "0x0\n0x0\n0x0\n0x0\n0x0\n0x0\n";   // no functions, levels or parameters
@@ -350,13 +351,13 @@ RigctlSession::Reply RigctlSession::Execute(RigctlCommand id, const QByteArrayLi
     }
     case Id::GetFreq: r = Reply::Value("Frequency", Hz(radio_.FrequencyHz())); break;
     case Id::SetMode: {
-        // FM is all this radio has; the passband is taken but not used.
-        if (args[0] != "FM" || !RealNumber(args[1])) r = Reply::Error(kInvalidParam);
+        // One mode is all this radio has; the passband is taken but not used.
+        if (args[0] != radio_.Capabilities().mode.toLatin1() || !RealNumber(args[1])) r = Reply::Error(kInvalidParam);
         break;
     }
     case Id::GetMode:
-        r = Reply::Value("Mode", "FM");
-        r.values.emplace_back("Passband", kPassbandHz);
+        r = Reply::Value("Mode", radio_.Capabilities().mode.toLatin1());
+        r.values.emplace_back("Passband", QByteArray::number(radio_.Capabilities().passbandHz));
         break;
     case Id::SetVfo: {
         const QByteArray& v = args[0];
@@ -399,7 +400,8 @@ RigctlSession::Reply RigctlSession::Execute(RigctlCommand id, const QByteArrayLi
         break;
     case Id::SetTs: {
         const auto hz = RealNumber(args[0]);
-        if (!hz || (*hz != 5000 && *hz != 10000 && *hz != 25000)) {
+        const std::vector<int> steps = radio_.Capabilities().stepsHz;
+        if (!hz || std::find(steps.begin(), steps.end(), *hz) == steps.end()) {
             r = Reply::Error(kInvalidParam);
             break;
         }
@@ -418,7 +420,7 @@ RigctlSession::Reply RigctlSession::Execute(RigctlCommand id, const QByteArrayLi
         r.bare = true;
         break;
     case Id::DumpState:
-        r.text = RigctlDumpState(radio_.Band());
+        r.text = RigctlDumpState(radio_.Capabilities());
         r.bare = true;
         break;
     case Id::DumpCaps:
@@ -433,8 +435,8 @@ RigctlSession::Reply RigctlSession::Execute(RigctlCommand id, const QByteArrayLi
     }
     case Id::GetVfoInfo:
         r = Reply::Value("Freq", Hz(radio_.FrequencyHz()));
-        r.values.emplace_back("Mode", "FM");
-        r.values.emplace_back("Width", kPassbandHz);
+        r.values.emplace_back("Mode", radio_.Capabilities().mode.toLatin1());
+        r.values.emplace_back("Width", QByteArray::number(radio_.Capabilities().passbandHz));
         r.values.emplace_back("Split", "0");
         r.values.emplace_back("SatMode", "0");
         break;

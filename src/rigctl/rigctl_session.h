@@ -60,6 +60,6 @@ private:
 };
 
 // The reply to "\dump_state" for a band (protocol 1 form, ending in "done").
-QByteArray RigctlDumpState(const BandEdgesHz& band);
+QByteArray RigctlDumpState(const RadioCapabilities& caps);
 
 } // namespace radio

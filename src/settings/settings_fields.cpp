@@ -1,5 +1,7 @@
 #include "settings_fields.h"
 
+#include "rig/steps.h"
+
 #include "rig/inpout.h"
 #include "base/leading_number.h"
 #include "store/settings_store.h"
@@ -38,8 +40,8 @@ bool ControlWordFits(const FieldTexts& f)
     s.LowerBound = radio::RoundToInt32(Number(f.Text1));
     s.UpperBound = Number(f.Text2);
     s.IntermediateFreq = Number(f.Text3);
-    for (const int factor : {1, 2, 5}) {
-        s.StepFactor = factor;
+    for (const radio::StepChoice& step : radio::kStepChoices) {
+        s.StepFactor = step.factor;
         const std::int32_t top = std::max<std::int32_t>(radio::SliderMaximum(s), 0);
         for (const std::int32_t position : {0, top}) {
             const double word = radio::ControlWordValue(s, position);

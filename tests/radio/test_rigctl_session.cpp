@@ -4,6 +4,7 @@
 
 #include "rigctl/rigctl_session.h"
 #include "rig/tuning.h"
+#include "support/fake_remote_radio.h"
 
 #include <gtest/gtest.h>
 
@@ -14,50 +15,7 @@ using radio::RemoteResult;
 
 namespace {
 
-struct FakeRadio : radio::RemoteRadio {
-    std::int64_t hz = 145500000;
-    bool carrier = false;
-    bool tx = false;
-    bool refuse = false;       // what the window would refuse
-    std::uint64_t txCount = 0;
-    int step = 5000;
-    std::vector<std::string> calls;
-
-    std::int64_t FrequencyHz() const override { return hz; }
-    RemoteResult Tune(double to) override
-    {
-        calls.push_back("Tune " + std::to_string(static_cast<long long>(to)));
-        if (refuse) return RemoteResult::Refused;
-        if (to < 47e6 || to > 220e6) return RemoteResult::BadArgument;
-        hz = static_cast<std::int64_t>(to);
-        return RemoteResult::Ok;
-    }
-    bool Carrier() const override { return carrier; }
-    bool Transmitting() const override { return tx; }
-    RemoteResult SetTransmit(bool on, const QString& client) override
-    {
-        calls.push_back(std::string(on ? "Key " : "Unkey ") + client.toStdString());
-        if (refuse) return RemoteResult::Refused;
-        if (on && !tx) ++txCount;
-        tx = on;
-        return RemoteResult::Ok;
-    }
-    std::uint64_t TransmitCount() const override { return txCount; }
-    void DropTransmit(const QString& client) override
-    {
-        calls.push_back("Drop " + client.toStdString());
-        tx = false;
-    }
-    int StepHz() const override { return step; }
-    RemoteResult SetStep(int to) override
-    {
-        calls.push_back("Step " + std::to_string(to));
-        if (refuse) return RemoteResult::Refused;
-        step = to;
-        return RemoteResult::Ok;
-    }
-    radio::BandEdgesHz Band() const override { return {47e6, 220e6}; }
-};
+using FakeRadio = fakes::FakeRemoteRadio;
 
 std::string Send(radio::RigctlSession& s, const std::string& in)
 {

@@ -58,9 +58,9 @@ struct RemoteFixture {
 
 // A client of the window without sockets: the session on the window's radio.
 struct Client {
-    explicit Client(mainwin::Form1& f) : radio(f), session(radio, QStringLiteral("127.0.0.1:40000")) {}
+    explicit Client(mainwin::Form1& f) : radio(f.Remote()), session(radio, QStringLiteral("127.0.0.1:40000")) {}
     std::string operator()(const char* line) { return session.Feed(line).reply.toStdString(); }
-    remote::Form1Radio radio;
+    radio::RemoteRadio& radio;
     radio::RigctlSession session;
 };
 
@@ -266,7 +266,7 @@ TEST(RemoteServer, DebianRigctlDrivesTheWindow)
     if (rigctl.isEmpty()) GTEST_SKIP() << "rigctl (libhamlib-utils) is not installed";
     RemoteFixture t;
     auto& f = *t.f;
-    auto* host = new remote::RemoteControlHost(f);
+    auto* host = new remote::RemoteControlHost(f.Remote(), f);
     ASSERT_EQ(host->Configure(true, "127.0.0.1:0"), "");
     const QString where = host->Server().Address();
     ASSERT_TRUE(where.startsWith("127.0.0.1:"));
@@ -311,7 +311,7 @@ TEST(RemoteServer, DebianRigctlDrivesTheWindow)
 TEST(RemoteServer, GarbageClosesOnlyThatConnection)
 {
     RemoteFixture t;
-    auto* host = new remote::RemoteControlHost(*t.f);
+    auto* host = new remote::RemoteControlHost(t.f->Remote(), *t.f);
     ASSERT_EQ(host->Configure(true, "127.0.0.1:0"), "");
     const quint16 port = host->Server().Address().section(':', -1).toUShort();
 
@@ -428,7 +428,7 @@ TEST(RemoteSettings, GroupSavesAppliesAndWarns)
     };
     for (const auto& c : cases) {
         RemoteFixture t;
-        auto* host = new remote::RemoteControlHost(*t.f);
+        auto* host = new remote::RemoteControlHost(t.f->Remote(), *t.f);
         settings::RemoteGroup group(*t.f, nullptr);
         group.Fill();
         group.Enabled->setChecked(c.enabled);
@@ -459,7 +459,7 @@ TEST(RemoteSettings, TheDialogSavesTheGroupWithoutRestartingTheTuning)
 {
     DialogHarness d;
     auto& f = d.Start();
-    auto* host = new remote::RemoteControlHost(f);
+    auto* host = new remote::RemoteControlHost(f.Remote(), f);
     settings::Form5& dialog = d.Open();
     EXPECT_EQ(dialog.Remote->title(), "Удалённое управление");
     EXPECT_TRUE(dialog.Remote->Status->text().contains("выключено"));

@@ -1,0 +1,23 @@
+#pragma once
+// The controls only the window works in full, for a remote face acting as
+// the user's hand: the transmit switch (its checks, its loads, its lock-out
+// of the other controls) and the step options (they also empty the from-to
+// edges). The main window implements it; tests give a simple panel of their
+// own.
+
+#include <QString>
+
+namespace radio {
+
+class ControlPanel {
+public:
+    virtual ~ControlPanel() = default;
+    // As a click that sets the transmit switch to `on`.
+    virtual void SwitchTransmit(bool on) = 0;
+    // As a click on the step option of `factor` (a StepChoice's).
+    virtual void ChooseStep(int factor) = 0;
+    // One line of status for the user (why a client's request was refused).
+    virtual void ShowStatus(const QString& text) = 0;
+};
+
+} // namespace radio

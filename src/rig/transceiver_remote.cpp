@@ -1,0 +1,114 @@
+#include "transceiver_remote.h"
+
+#include "steps.h"
+#include "transceiver.h"
+
+#include <cmath>
+
+namespace radio {
+
+TransceiverRemote::TransceiverRemote(Transceiver& radio, ControlPanel& panel, QObject* parent)
+    : RemoteRadio(parent), radio_(radio), panel_(panel), lastStepHz_(StepHz())
+{
+    connect(&radio_, &Transceiver::shownChanged, this, [this] { emit frequencyChanged(FrequencyHz()); });
+    connect(&radio_, &Transceiver::carrierChanged, this, &RemoteRadio::carrierChanged);
+    connect(&radio_, &Transceiver::transmitChanged, this, &RemoteRadio::transmitChanged);
+    connect(&radio_, &Transceiver::lockChanged, this, &RemoteRadio::controlsChanged);
+    // A new step always comes with a load (the options start over at the
+    // lower edge), so the loads are where a step change shows.
+    connect(&radio_, &Transceiver::tuned, this, [this] {
+        if (const int hz = StepHz(); hz != lastStepHz_) {
+            lastStepHz_ = hz;
+            emit stepChanged(hz);
+        }
+    });
+}
+
+std::int64_t TransceiverRemote::FrequencyHz() const
+{
+    return std::llround(radio_.ShownKhz() * 1000.0);
+}
+
+bool TransceiverRemote::RetuneLocked() const
+{
+    return radio_.Holder() != ControlHolder::Nobody;
+}
+
+RemoteResult TransceiverRemote::Tune(double hz)
+{
+    if (RetuneLocked() || !radio_.CanTune()) return RemoteResult::Refused;
+    const auto position = RemoteTunePosition(radio_.State(), hz, radio_.Maximum());
+    if (!position) return RemoteResult::BadArgument;
+    radio_.TuneByHand(*position);
+    return RemoteResult::Ok;
+}
+
+bool TransceiverRemote::Carrier() const
+{
+    return radio_.Carrier();
+}
+
+bool TransceiverRemote::Transmitting() const
+{
+    return radio_.Transmitting();
+}
+
+RemoteResult TransceiverRemote::SetTransmit(bool on, const QString& client)
+{
+    if (on == radio_.Transmitting()) return RemoteResult::Ok;
+    // Letting go of the transmitter is always allowed; keying only where the hand could.
+    if (on && !radio_.CanKey()) {
+        panel_.ShowStatus(
+            QStringLiteral("Удалённый клиент %1: передача не включена, переключатель TX сейчас заблокирован.")
+                .arg(client));
+        return RemoteResult::Refused;
+    }
+    if (on) {
+        // The switch's own refusal, said without a box: the client waits for its answer.
+        if (const auto refused = radio_.TransmitRefusal()) {
+            panel_.ShowStatus(QStringLiteral("Удалённый клиент %1: %2").arg(client, *refused));
+            return RemoteResult::Refused;
+        }
+    }
+    panel_.SwitchTransmit(on);
+    return radio_.Transmitting() == on ? RemoteResult::Ok : RemoteResult::Refused;
+}
+
+std::uint64_t TransceiverRemote::TransmitCount() const
+{
+    return radio_.TransmitCount();
+}
+
+void TransceiverRemote::DropTransmit(const QString& client)
+{
+    if (!radio_.Transmitting()) return;
+    panel_.SwitchTransmit(false);
+    panel_.ShowStatus(
+        QStringLiteral("Передача выключена: удалённый клиент %1, включивший её, отключился.").arg(client));
+}
+
+int TransceiverRemote::StepHz() const
+{
+    return radio_.StepKhz() * 1000;
+}
+
+RemoteResult TransceiverRemote::SetStep(int hz)
+{
+    const auto choice = StepChoiceForHz(hz);
+    if (!choice) return RemoteResult::BadArgument;
+    if (RetuneLocked() || !radio_.CanChooseStep()) return RemoteResult::Refused;
+    panel_.ChooseStep(choice->factor);   // the option already chosen: nothing happens
+    return RemoteResult::Ok;
+}
+
+RadioCapabilities TransceiverRemote::Capabilities() const
+{
+    RadioCapabilities caps;
+    caps.band = {radio_.State().LowerBound * 1000.0, radio_.State().UpperBound * 1000.0};
+    for (const StepChoice& c : kStepChoices) caps.stepsHz.push_back(c.khz * 1000);
+    caps.mode = QStringLiteral("FM");
+    caps.passbandHz = kPassbandHz;
+    return caps;
+}
+
+} // namespace radio

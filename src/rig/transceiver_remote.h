@@ -1,0 +1,41 @@
+#pragma once
+// The radio model as remote faces see it: RemoteRadio over a Transceiver,
+// with the window's controls (ControlPanel) for the switch and the steps.
+// It reads no widget: what it answers comes from the model, and what it
+// refuses is what the hand would find locked there.
+
+#include "control_panel.h"
+#include "remote_radio.h"
+
+namespace radio {
+
+class Transceiver;
+
+class TransceiverRemote : public RemoteRadio {
+    Q_OBJECT
+public:
+    TransceiverRemote(Transceiver& radio, ControlPanel& panel, QObject* parent = nullptr);
+
+    std::int64_t FrequencyHz() const override;
+    RemoteResult Tune(double hz) override;
+    bool Carrier() const override;
+    bool Transmitting() const override;
+    RemoteResult SetTransmit(bool on, const QString& client) override;
+    std::uint64_t TransmitCount() const override;
+    void DropTransmit(const QString& client) override;
+    int StepHz() const override;
+    RemoteResult SetStep(int hz) override;
+    RadioCapabilities Capabilities() const override;
+
+private:
+    // A scan runs, or the set transmits: retuning is the holder's.
+    bool RetuneLocked() const;
+
+    Transceiver& radio_;
+    ControlPanel& panel_;
+    int lastStepHz_ = 0;
+};
+
+inline constexpr int kPassbandHz = 15000;   //!< the receiver's FM filter
+
+} // namespace radio

@@ -1,0 +1,85 @@
+#pragma once
+// A radio for remote faces without a window or a port: it keeps what it is
+// told (a frequency as asked, with no grid), says each change, logs the
+// calls it got and refuses every request while `refuse` is set (as the
+// window does while a scan or transmit holds the controls).
+
+#include "rig/remote_radio.h"
+#include "rig/steps.h"
+
+#include <string>
+#include <vector>
+
+namespace fakes {
+
+struct FakeRemoteRadio : radio::RemoteRadio {
+    std::int64_t hz = 145500000;
+    bool carrier = false;
+    bool tx = false;
+    bool refuse = false;       // what the window would refuse
+    std::uint64_t txCount = 0;
+    int step = 5000;
+    std::vector<std::string> calls;
+
+    std::int64_t FrequencyHz() const override { return hz; }
+    radio::RemoteResult Tune(double to) override
+    {
+        calls.push_back("Tune " + std::to_string(static_cast<long long>(to)));
+        if (refuse) return radio::RemoteResult::Refused;
+        if (to < 47e6 || to > 220e6) return radio::RemoteResult::BadArgument;
+        hz = static_cast<std::int64_t>(to);   // no grid: what was asked is what is shown
+        emit frequencyChanged(hz);
+        return radio::RemoteResult::Ok;
+    }
+    bool Carrier() const override { return carrier; }
+    void SetCarrier(bool on)
+    {
+        carrier = on;
+        emit carrierChanged(on);
+    }
+    bool Transmitting() const override { return tx; }
+    radio::RemoteResult SetTransmit(bool on, const QString& client) override
+    {
+        calls.push_back(std::string(on ? "Key " : "Unkey ") + client.toStdString());
+        if (refuse) return radio::RemoteResult::Refused;
+        if (on && !tx) ++txCount;
+        const bool changed = on != tx;
+        tx = on;
+        if (changed) emit transmitChanged(on);
+        return radio::RemoteResult::Ok;
+    }
+    std::uint64_t TransmitCount() const override { return txCount; }
+    void DropTransmit(const QString& client) override
+    {
+        calls.push_back("Drop " + client.toStdString());
+        if (!tx) return;
+        tx = false;
+        emit transmitChanged(false);
+    }
+    int StepHz() const override { return step; }
+    radio::RemoteResult SetStep(int to) override
+    {
+        calls.push_back("Step " + std::to_string(to));
+        if (!radio::StepChoiceForHz(to)) return radio::RemoteResult::BadArgument;
+        if (refuse) return radio::RemoteResult::Refused;
+        if (to != step) emit stepChanged(to);
+        step = to;
+        return radio::RemoteResult::Ok;
+    }
+    radio::RadioCapabilities Capabilities() const override
+    {
+        radio::RadioCapabilities caps;
+        caps.band = {47e6, 220e6};
+        for (const radio::StepChoice& c : radio::kStepChoices) caps.stepsHz.push_back(c.khz * 1000);
+        caps.mode = QStringLiteral("FM");
+        caps.passbandHz = 15000;
+        return caps;
+    }
+    void Hold(bool held)
+    {
+        refuse = held;
+        emit controlsChanged();
+    }
+};
+
+} // namespace fakes
