@@ -7,6 +7,7 @@
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
 #include "base/leading_number.h"
+#include "rig/steps.h"
 #include "store/settings_store.h"
 #include "store/store_names.h"
 #include "rig/tuning.h"
@@ -79,12 +80,13 @@ void ChannelScan::Command4_Click()
     s.CurrentChannel = 0;
     // The scan runs on the 5 kHz grid. Selecting Option2 runs its handler
     // when another step was in force (back to the lower edge, boxes emptied).
-    f.Label3->setText(QStringLiteral("5"));
+    const radio::StepChoice& finest = radio::kStepChoices.front();
+    f.Label3->setText(QString::fromLatin1(finest.caption));
     f.Option2->setChecked(true);
     f.Option1->setChecked(false);
     f.Option3->setChecked(false);
-    s.BaseStep = 5;
-    s.StepFactor = 1;
+    s.BaseStep = finest.khz;
+    s.StepFactor = finest.factor;
     scanListCount_ = 0;
     if (context_.channelButtonStops) Stop();
     else Start();
