@@ -1,4 +1,4 @@
-#include "helpers.h"
+#include "support/load_writes.h"
 
 #include "ports/trace_port.h"
 #include "formats/trace_report.h"

@@ -2,7 +2,7 @@
 // line for line against the parallel port, the FTDI transfer, the carrier
 // status, pin maps, and devices that are missing, refuse us or go away.
 
-#include "hardware_fakes.h"
+#include "support/hardware_fakes.h"
 
 #include "ports/fallback_port.h"
 #include "ports/hardware_ports.h"

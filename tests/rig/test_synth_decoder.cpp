@@ -1,4 +1,4 @@
-#include "helpers.h"
+#include "support/load_writes.h"
 
 #include <gtest/gtest.h>
 

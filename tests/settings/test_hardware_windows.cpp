@@ -1,7 +1,7 @@
 // The GPIO and FTDI backends as the windows see them: a device lost while
 // the program runs, and the settings dialog's device list and switch.
 
-#include "hardware_fakes.h"
+#include "support/hardware_fakes.h"
 
 #include "settings/dialog_harness.h"
 #include "settings/port_group.h"

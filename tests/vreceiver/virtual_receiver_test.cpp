@@ -1,4 +1,4 @@
-#include "helpers.h"
+#include "support/load_writes.h"
 
 #include "ports/port_factory.h"
 #include "store/settings_store.h"
