@@ -8,6 +8,7 @@
 #include "channels/form3.h"
 #include "library/form6.h"
 
+#include <QListWidget>
 #include <QPushButton>
 #include <QStringList>
 
@@ -23,6 +24,14 @@ struct Channel {
 inline std::ostream& operator<<(std::ostream& os, const Channel& c)
 {
     return os << '{' << c.rx.toStdString() << '|' << c.tx.toStdString() << '|' << c.comment.toStdString() << '}';
+}
+
+// The texts of a list's lines, top to bottom.
+inline QStringList Lines(const QListWidget* list)
+{
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+    return lines;
 }
 
 class ChannelHarness {

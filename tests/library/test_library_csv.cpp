@@ -33,13 +33,6 @@ struct ScriptedCsvDialogs : library::CsvDialogs {
     QStringList previews;
 };
 
-QStringList Lines(const QListWidget* list)
-{
-    QStringList lines;
-    for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
-    return lines;
-}
-
 QString Fixture(const char* name) { return QStringLiteral(TELVARO_CHIRP_FIXTURES "/") + QString::fromUtf8(name); }
 
 struct CsvWindow {

@@ -21,13 +21,6 @@ const QString kInLibrary =
     QStringLiteral("Канал с такой частатой приёма в списке 'Каналы в библиотеке' уже существует! Внести?");
 const QString kSave = QStringLiteral("Вы хотите сохранить изменения?");
 
-QStringList Lines(const QListWidget* list)
-{
-    QStringList lines;
-    for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
-    return lines;
-}
-
 void Select(QListWidget* list, int row) { list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect); }
 
 int SelectedRow(const QListWidget* list)

@@ -2,6 +2,8 @@
 
 #include "wav_check.h"
 
+#include "support/temp_store.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,12 +22,6 @@ std::vector<qint16> Ramp(qint64 count, int start = 0)
     std::vector<qint16> samples(static_cast<std::size_t>(count));
     for (qint64 i = 0; i < count; ++i) samples[std::size_t(i)] = qint16((start + i) * 37 % 65536 - 32768);
     return samples;
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -104,7 +100,7 @@ TEST(WavFileWriter, NeverOverwritesAnExistingFile)
         second.Close();
         third.Close();
 
-        EXPECT_EQ(ReadAll(path), QByteArray("precious"));
+        EXPECT_EQ(telvaro_test::ReadFile(path), QByteArray("precious"));
         EXPECT_TRUE(ReadWav(NumberedFileName(path, 2)));
         EXPECT_TRUE(ReadWav(NumberedFileName(path, 3)));
     }

@@ -60,6 +60,10 @@ private:
     PortLog& log_;
 };
 
+} // namespace testsupport
+
+namespace fakes {
+
 struct ShownMessage {
     QString text;
     QString title;
@@ -88,6 +92,13 @@ public:
     std::deque<bool> answers;   // for Yes/No questions; none left = No
     bool ended = false;
 };
+
+} // namespace fakes
+
+namespace testsupport {
+
+using fakes::ScriptedToolkit;
+using fakes::ShownMessage;
 
 // A store written with the usual defaults (as after the first start).
 inline void WriteDefaults(radio::SettingsStore& store)

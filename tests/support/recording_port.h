@@ -13,7 +13,7 @@
 #include <ostream>
 #include <vector>
 
-namespace telvaro_test {
+namespace fakes {
 
 struct PortEvent {
     enum Kind { Write, Sleep };
@@ -77,4 +77,4 @@ inline std::unique_ptr<radio::Inpout> MakeRecordingInpout(const std::shared_ptr<
                                            [log](int ms) { log->events.push_back(PortEvent::S(ms)); });
 }
 
-} // namespace telvaro_test
+} // namespace fakes

@@ -1,4 +1,4 @@
-#include "helpers.h"
+#include "support/load_writes.h"
 
 #include "ports/port_factory.h"
 #include "store/settings_store.h"
@@ -14,8 +14,8 @@
 namespace radio {
 namespace {
 
-using testing::LoadWrites;
-using testing::WordForLo;
+using telvaro_test::LoadWrites;
+using telvaro_test::WordForLo;
 
 // A receiver on a hand-driven clock.
 struct Rig {
@@ -213,7 +213,7 @@ TEST(VirtualReceiver, DefaultStationsStopAScanWithinAMinuteInTheirBusySegments)
     const Segment segments[] = {{100500, 103800}, {117750, 119150}, {143750, 144450}, {161700, 162550}};
     qint64 now = 0;
     VirtualReceiver receiver({}, [&now] { return now; });
-    const TunerState s = testing::DefaultTuner();
+    const TunerState s = telvaro_test::FirstStartTuner();
     auto load = [&](int kHz) {
         for (auto w : LoadWrites(static_cast<std::uint32_t>(ControlWordValue(s, PositionOf(s, kHz))),
                                  LoadSequence::Sent1, BandLineFor(s, PositionOf(s, kHz))))

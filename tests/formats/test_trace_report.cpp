@@ -1,4 +1,5 @@
-#include "helpers.h"
+#include "support/load_writes.h"
+#include "support/temp_store.h"
 
 #include "ports/trace_port.h"
 #include "formats/trace_report.h"
@@ -25,7 +26,8 @@
 namespace radio {
 namespace {
 
-using testing::LoadWrites;
+using telvaro_test::LoadWrites;
+using telvaro_test::ReadFile;
 
 struct Report {
     bool ok = false;
@@ -50,13 +52,6 @@ QStringList WithoutTimes(QStringList lines)
     return lines;
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
 // What a session of the program writes, through TracePort, to `path`:
 // a retune, a carrier, a transmit round trip, a retune above the band threshold.
 void RecordSession(const QString& path)
@@ -67,8 +62,8 @@ void RecordSession(const QString& path)
     QString error;
     auto trace = TracePort::Create(std::move(receiver), path, &error, [&ns] { return ns += 1000; });
     ASSERT_TRUE(trace) << error.toStdString();
-    Inpout io = testing::MakeIo(std::move(trace));
-    TunerState s = testing::DefaultTuner();
+    Inpout io = telvaro_test::MakeIo(std::move(trace));
+    TunerState s = telvaro_test::FirstStartTuner();
     LoadPosition(s, io, 0, LoadSequence::Sent1);
     io.Inp32(kStatusPort);
     io.Out32(kDataPort, 8);
@@ -97,7 +92,7 @@ TEST(TraceReport, DecodesTheProgramsOwnTrace)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("session.vcd"));
     RecordSession(path);
-    const Report report = ReportOf(ReadAll(path));
+    const Report report = ReportOf(ReadFile(path));
     ASSERT_TRUE(report.ok) << report.error.toStdString();
     EXPECT_EQ(WithoutTimes(report.lines), kSessionLines);
     // The first write is the tracer's first tick, 1000 ns.
@@ -203,7 +198,7 @@ TEST(TraceReport, RejectsInputItCannotRead)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("session.vcd"));
     RecordSession(path);
-    const QByteArray own = ReadAll(path);
+    const QByteArray own = ReadFile(path);
     const QByteArray header = own.left(own.indexOf("$enddefinitions")) + "$enddefinitions $end\n";
     const QByteArray capture = AnalyzerCapture(SessionWrites(), "1 us", 10);
 
@@ -424,7 +419,7 @@ TEST(TelvaroTraceTool, ReadsStandardInputAndPipes)
     QTemporaryDir dir;
     const QString own = dir.filePath(QStringLiteral("session.vcd"));
     RecordSession(own);
-    const QByteArray trace = ReadAll(own);
+    const QByteArray trace = ReadFile(own);
     const QString tool = QStringLiteral(TELVARO_TRACE_BIN);
     const struct {
         const char* what;

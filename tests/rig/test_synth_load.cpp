@@ -17,8 +17,8 @@
 namespace {
 
 using namespace radio;
-using telvaro_test::PortEvent;
-using telvaro_test::PortLog;
+using fakes::PortEvent;
+using fakes::PortLog;
 using telvaro_test::FirstStartTuner;
 using W = PortEvent;
 
@@ -54,7 +54,7 @@ std::vector<PortEvent> ExpectedSent2(const std::string& bits, int sleep1 = 0, in
 class SynthLoadTest : public ::testing::Test {
 protected:
     std::shared_ptr<PortLog> log = std::make_shared<PortLog>();
-    std::unique_ptr<Inpout> io = telvaro_test::MakeRecordingInpout(log);
+    std::unique_ptr<Inpout> io = fakes::MakeRecordingInpout(log);
     TunerState s = FirstStartTuner();
 };
 

@@ -1,4 +1,5 @@
-// Recorder tests need Qt's event loop (timers, the sound input's signals).
+// Test entry point for tests that need Qt's event loop but no widgets
+// (timers, the sound input's signals, QProcess, temporary files).
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-namespace telvaro_test {
+namespace fakes {
 
 struct GpioState {
     int openErr = 0;
@@ -145,4 +145,4 @@ private:
     std::shared_ptr<FtdiState> s_;
 };
 
-} // namespace telvaro_test
+} // namespace fakes

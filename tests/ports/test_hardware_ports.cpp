@@ -2,7 +2,7 @@
 // line for line against the parallel port, the FTDI transfer, the carrier
 // status, pin maps, and devices that are missing, refuse us or go away.
 
-#include "hardware_fakes.h"
+#include "support/hardware_fakes.h"
 
 #include "ports/fallback_port.h"
 #include "ports/hardware_ports.h"
@@ -29,12 +29,12 @@
 namespace {
 
 using namespace radio;
-using telvaro_test::FakeFtdi;
-using telvaro_test::FakeGpio;
-using telvaro_test::FtdiState;
-using telvaro_test::GpioState;
-using telvaro_test::PortEvent;
-using telvaro_test::PortLog;
+using fakes::FakeFtdi;
+using fakes::FakeGpio;
+using fakes::FtdiState;
+using fakes::GpioState;
+using fakes::PortEvent;
+using fakes::PortLog;
 using telvaro_test::FirstStartTuner;
 
 struct LoadCase {
@@ -55,7 +55,7 @@ const LoadCase kLoads[] = {
 std::vector<PortEvent> Reference(const LoadCase& c)
 {
     auto log = std::make_shared<PortLog>();
-    auto io = telvaro_test::MakeRecordingInpout(log);
+    auto io = fakes::MakeRecordingInpout(log);
     TunerState s = FirstStartTuner(c.delay1, c.delay2);
     LoadPosition(s, *io, c.position, c.sequence);
     return log->events;

@@ -1,7 +1,7 @@
 // The GPIO and FTDI backends as the windows see them: a device lost while
 // the program runs, and the settings dialog's device list and switch.
 
-#include "hardware_fakes.h"
+#include "support/hardware_fakes.h"
 
 #include "settings/dialog_harness.h"
 #include "settings/port_group.h"
@@ -14,17 +14,12 @@
 #include <gtest/gtest.h>
 
 using namespace testsupport;
-using telvaro_test::FakeFtdi;
-using telvaro_test::FakeGpio;
-using telvaro_test::FtdiState;
-using telvaro_test::GpioState;
+using fakes::FakeFtdi;
+using fakes::FakeGpio;
+using fakes::FtdiState;
+using fakes::GpioState;
 
 namespace {
-
-void Settle()
-{
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
 
 TEST(HardwareWindows, DeviceLostMidLoadIsToldOnceAndTheWindowGoesOnWithTheSimulator)
 {
@@ -48,7 +43,7 @@ TEST(HardwareWindows, DeviceLostMidLoadIsToldOnceAndTheWindowGoesOnWithTheSimula
     gpio->failSetAt = int(gpio->sets.size()) + 30;   // pulled out half-way through the next load
     f.sent1(20);   // 47100 kHz
     EXPECT_TRUE(h.toolkit.shown.empty());   // not inside the handler
-    Settle();
+    DialogHarness::Settle();
     ASSERT_EQ(h.toolkit.shown.size(), 1u);
     EXPECT_EQ(h.toolkit.shown[0].title, "Ошибка");
     EXPECT_TRUE(h.toolkit.shown[0].text.contains("Устройство gpio:/dev/gpiochip0 перестало отвечать"))
@@ -59,7 +54,7 @@ TEST(HardwareWindows, DeviceLostMidLoadIsToldOnceAndTheWindowGoesOnWithTheSimula
     f.Timer6_Timer();
     EXPECT_EQ(f.Label10->text(), "BUSY");
     f.sent1(30);
-    Settle();
+    DialogHarness::Settle();
     EXPECT_EQ(h.toolkit.shown.size(), 1u);
     // Nothing stored was touched: the device is tried again at the next start.
     EXPECT_EQ(h.Read("Port", "Device"), "gpio:/dev/gpiochip0");

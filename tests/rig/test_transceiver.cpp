@@ -28,8 +28,8 @@ void SetFirstStartBand(radio::Transceiver& r)
 }
 
 struct Model {
-    std::shared_ptr<telvaro_test::PortLog> log = std::make_shared<telvaro_test::PortLog>();
-    std::unique_ptr<radio::Inpout> io = telvaro_test::MakeRecordingInpout(log);
+    std::shared_ptr<fakes::PortLog> log = std::make_shared<fakes::PortLog>();
+    std::unique_ptr<radio::Inpout> io = fakes::MakeRecordingInpout(log);
     radio::Transceiver radio{*io};
     Model() { SetFirstStartBand(radio); }
 };

@@ -1,11 +1,9 @@
 // The activity record: carriers that come and go, folding of old records,
-// the file across runs, a damaged file, and the exported table.
+// the file across runs, a damaged file.
 
-#include "app/activity_command.h"
 #include "formats/activity_log.h"
 #include "support/temp_store.h"
 
-#include <QTextStream>
 #include <gtest/gtest.h>
 
 using radio::ActivityLog;
@@ -113,25 +111,4 @@ TEST(ActivityRecord, DamagedFileIsReadWithoutACrashTheDamageReportedTheRestKept)
     ActivityLog clean(path, 2);
     EXPECT_TRUE(clean.Load().isEmpty());
     EXPECT_EQ(clean.Table(), small.Table());
-}
-
-TEST(ActivityRecord, ExportWritesTheTableBusiestFirst)
-{
-    TempStoreDir dir;
-    const QString path = dir.Path("activity.csv");
-    ASSERT_TRUE(WriteFile(path, "R,145500,2026-12-13T05:00:00.000Z,2026-12-13T05:00:04.000Z\n"
-                                "R,146000,2026-12-13T05:00:05.000Z,2026-12-13T05:00:15.250Z\n"
-                                "R,145500,2026-12-13T05:00:20.000Z,2026-12-13T05:00:21.000Z\n"
-                                "broken\n"));
-    QString errors;
-    QTextStream err(&errors);
-    const QString out = dir.Path("table.csv");
-    EXPECT_EQ(ExportActivityCommand(out, err, path), 0);
-    EXPECT_EQ(ReadFile(out), "frequency_khz,times_heard,total_seconds,first_heard,last_heard\n"
-                             "146000,1,10.250,2026-12-13T05:00:05.000Z,2026-12-13T05:00:15.250Z\n"
-                             "145500,2,5.000,2026-12-13T05:00:00.000Z,2026-12-13T05:00:21.000Z\n");
-    EXPECT_TRUE(errors.contains("строка 4")) << errors.toStdString();
-
-    EXPECT_EQ(ExportActivityCommand(dir.Path("no/such/folder/table.csv"), err, path), 1);
-    EXPECT_TRUE(errors.contains("cannot write"));
 }

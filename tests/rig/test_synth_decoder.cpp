@@ -1,11 +1,11 @@
-#include "helpers.h"
+#include "support/load_writes.h"
 
 #include <gtest/gtest.h>
 
 namespace radio {
 namespace {
 
-using testing::LoadWrites;
+using telvaro_test::LoadWrites;
 
 std::vector<SynthEvent> FeedAll(SynthDecoder& decoder, const std::vector<std::uint8_t>& writes)
 {
@@ -74,12 +74,13 @@ TEST(SynthDecoder, WordGivesDividerAndLo)
 TEST(SynthDecoder, IntermediateFrequencyOffTheGridGivesHalfStepLo)
 {
     // IF 37493: LO 84493, the word rounds to an odd value.
-    TunerState s = testing::DefaultTuner();
+    TunerState s = telvaro_test::FirstStartTuner();
     s.IntermediateFreq = 37493;
-    std::vector<std::uint8_t> writes;
-    Inpout io = testing::MakeIo(std::make_unique<testing::RecordingPort>(&writes));
+    auto log = std::make_shared<fakes::PortLog>();
+    Inpout io = telvaro_test::MakeIo(std::make_unique<fakes::RecordingPort>(log));
     LoadPosition(s, io, 0, LoadSequence::Sent1);
-    const DecodedLoad load = OnlyLoad(writes);
+    const std::vector<int> writes = log->Writes();
+    const DecodedLoad load = OnlyLoad({writes.begin(), writes.end()});
     EXPECT_EQ(load.word, 1258849285u);
     EXPECT_DOUBLE_EQ(SynthLoFrequency(load.word), 84492.5);
 }

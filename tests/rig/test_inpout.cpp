@@ -12,8 +12,8 @@
 namespace {
 
 using namespace radio;
-using telvaro_test::PortEvent;
-using telvaro_test::PortLog;
+using fakes::PortEvent;
+using fakes::PortLog;
 
 TEST(Inpout, DelayIsRoundedHalfToEvenNeverNegativeAndCapped)
 {
@@ -28,7 +28,7 @@ TEST(Inpout, DelayIsRoundedHalfToEvenNeverNegativeAndCapped)
         SCOPED_TRACE(c.delay);
         EXPECT_EQ(DelayMilliseconds(c.delay), c.ms);
         auto log = std::make_shared<PortLog>();
-        telvaro_test::MakeRecordingInpout(log)->Sleep(c.delay);
+        fakes::MakeRecordingInpout(log)->Sleep(c.delay);
         EXPECT_EQ(log->events, std::vector<PortEvent>{PortEvent::S(c.ms)});
     }
 }
@@ -36,7 +36,7 @@ TEST(Inpout, DelayIsRoundedHalfToEvenNeverNegativeAndCapped)
 TEST(Inpout, Out32WritesTheLowByteOfTheDataRegisterOnly)
 {
     auto log = std::make_shared<PortLog>();
-    auto io = telvaro_test::MakeRecordingInpout(log);
+    auto io = fakes::MakeRecordingInpout(log);
     io->Out32(kDataPort, 9);
     io->Out32(kDataPort, 0x1FF);
     io->Out32(kDataPort, -1);
@@ -48,7 +48,7 @@ TEST(Inpout, Out32WritesTheLowByteOfTheDataRegisterOnly)
 TEST(Inpout, Inp32ReadsTheStatusRegister)
 {
     auto log = std::make_shared<PortLog>();
-    auto io = telvaro_test::MakeRecordingInpout(log);
+    auto io = fakes::MakeRecordingInpout(log);
     log->status = 126;
     EXPECT_EQ(io->Inp32(kStatusPort), 126);
     log->status = 255;
@@ -70,7 +70,7 @@ TEST(Inpout, ReplacePortHandsBackTheOldBackend)
 {
     auto log = std::make_shared<PortLog>();
     Inpout io(std::make_unique<SimPort>(), [](int) {});
-    auto old = io.ReplacePort(std::make_unique<telvaro_test::RecordingPort>(log));
+    auto old = io.ReplacePort(std::make_unique<fakes::RecordingPort>(log));
     ASSERT_NE(dynamic_cast<SimPort*>(old.get()), nullptr);
     io.Out32(kDataPort, 3);
     io.LoadFinished();

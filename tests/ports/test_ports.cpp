@@ -25,8 +25,8 @@
 namespace {
 
 using namespace radio;
-using telvaro_test::PortLog;
-using telvaro_test::RecordingPort;
+using fakes::PortLog;
+using fakes::RecordingPort;
 
 // ---------------------------------------------------------------------------
 // A scripted ppdev system layer.
