@@ -60,6 +60,12 @@ public:
     // Slider maximum set from SliderMaximum(), never below 0.
     void SetSliderMaximum();
 
+    // New settings were saved: the next activation restarts tuning at the
+    // lower edge (or, while transmitting, once transmit is left).
+    void RequestRetune() { retuneRequested_ = true; }
+    // Drops a request not yet taken up: the next activation keeps the tuning.
+    void CancelRetune() { retuneRequested_ = false; }
+
     radio::TunerState& State() { return state_; }
     radio::SettingsStore& Store() { return store_; }
     radio::Inpout& Io() { return io_; }
@@ -179,6 +185,7 @@ private:
     std::array<QPushButton*, 10> check2_{};
     bool ending_ = false;
     bool restartPending_ = false;   // settings saved while transmitting
+    bool retuneRequested_ = false;
 };
 
 inline const QString kBusyText = QStringLiteral("BUSY");

@@ -128,6 +128,7 @@ void Form5::Command1_Click()
     // The main window's activation comes after this handler and restarts
     // its tuning at the new lower edge.
     store.WriteSetting(kFlags, kLock, QStringLiteral("0"));
+    main_.RequestRetune();
 }
 
 void Form5::closeEvent(QCloseEvent* event)
