@@ -1,23 +1,25 @@
-#include "remote_group.h"
+#include "rigctl_page.h"
+
+#include "rigctl/window/window_link.h"
 
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
 #include "store/settings_store.h"
 #include "store/store_names.h"
-#include "rigctl/window/window_link.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 
-namespace settings {
+namespace remote {
 
 using mainwin::PlaceFU;
+using settings::PageProblem;
 
-RemoteGroup::RemoteGroup(mainwin::Form1& main, QWidget* parent)
-    : QGroupBox(QStringLiteral("Удалённое управление"), parent), main_(main)
+RigctlPage::RigctlPage(mainwin::Form1& main) : QGroupBox(QStringLiteral("Удалённое управление")), main_(main)
 {
     setObjectName(QStringLiteral("FrameRemote"));
+    resize(mainwin::Px(5800), mainwin::Px(2500));
     Enabled = new QCheckBox(QStringLiteral("Сервер rigctl (Hamlib NET rigctl)"), this);
     Enabled->setObjectName(QStringLiteral("RemoteEnabled"));
     PlaceFU(Enabled, 120, 300, 5500, 330);
@@ -27,7 +29,7 @@ RemoteGroup::RemoteGroup(mainwin::Form1& main, QWidget* parent)
     PlaceFU(label, 120, 765, 900, 300);
     Address = new QLineEdit(this);
     Address->setObjectName(QStringLiteral("RemoteAddress"));
-    Address->setPlaceholderText(remote::kDefaultAddress);
+    Address->setPlaceholderText(kDefaultAddress);
     Address->setMaxLength(80);
     PlaceFU(Address, 1080, 735, 2700, 330);
 
@@ -43,13 +45,15 @@ RemoteGroup::RemoteGroup(mainwin::Form1& main, QWidget* parent)
     Status->setTextFormat(Qt::PlainText);
     Status->setWordWrap(true);
     PlaceFU(Status, 120, 1740, 5560, 600);
-
-    if (remote::RemoteControlHost* host = remote::FindRemoteControl(main_))
-        connect(host, &remote::RemoteControlHost::StatusChanged, this, &RemoteGroup::ShowStatus);
 }
 
-void RemoteGroup::Fill()
+void RigctlPage::Fill()
 {
+    // The server is attached once the main window has loaded, after the
+    // pages were made: its news is followed from the first visit on.
+    if (RemoteControlHost* host = FindRemoteControl(main_))
+        connect(host, &RemoteControlHost::StatusChanged, this, &RigctlPage::ShowStatus, Qt::UniqueConnection);
+
     radio::SettingsStore& store = main_.Store();
     storedEnabled_ = store.ReadSetting(radio::kRemote, radio::kRemoteEnabled).trimmed() == QStringLiteral("1");
     storedAddress_ = store.ReadSetting(radio::kRemote, radio::kRemoteAddress);
@@ -58,63 +62,70 @@ void RemoteGroup::Fill()
     ShowStatus();
 }
 
-void RemoteGroup::ShowStatus()
+void RigctlPage::ShowStatus()
 {
-    const remote::RemoteControlHost* host = remote::FindRemoteControl(main_);
+    const RemoteControlHost* host = FindRemoteControl(main_);
     Status->setText(QStringLiteral("Состояние: ") + (host ? host->StatusText() : QStringLiteral("недоступно")));
 }
 
-bool RemoteGroup::Apply(QWidget* dialog)
+RigctlPage::Choice RigctlPage::Chosen() const
 {
-    const bool enabled = Enabled->isChecked();
+    Choice c;
+    c.enabled = Enabled->isChecked();
     const QString typed = Address->text().trimmed();
-    const QString address = typed.isEmpty() ? remote::kDefaultAddress : typed;
-    const QString storedAddress =
-        storedAddress_.trimmed().isEmpty() ? remote::kDefaultAddress : storedAddress_.trimmed();
-    const bool addressChanged = address != storedAddress;
-    if (enabled == storedEnabled_ && !addressChanged) return true;
+    c.address = typed.isEmpty() ? kDefaultAddress : typed;
+    c.storedAddress = storedAddress_.trimmed().isEmpty() ? kDefaultAddress : storedAddress_.trimmed();
+    c.addressChanged = c.address != c.storedAddress;
+    c.changed = c.enabled != storedEnabled_ || c.addressChanged;
+    return c;
+}
 
-    if (enabled || addressChanged) {
-        QString problem;
-        const auto parsed = remote::ParseListenAddress(address, &problem);
-        if (!parsed) {
-            main_.Kit().Error(dialog, problem);
-            Address->setFocus();
-            return false;
-        }
-        // Anyone who reaches the address can key the transmitter: say so
-        // once, when such an address is about to be opened.
-        const bool opensNow = enabled && !(storedEnabled_ && !addressChanged);
-        if (opensNow && !remote::IsLoopback(parsed->host)) {
-            const bool go = main_.Kit().Question(
-                dialog, QStringLiteral("Адрес %1 доступен не только с этого компьютера. Любой, кто может "
-                                       "подключиться к нему по сети, сможет перестраивать приёмник и включать "
-                                       "передатчик: у протокола нет паролей. Открыть удалённое управление на "
-                                       "этом адресе?")
-                            .arg(parsed->Text()));
-            if (!go) {
-                Address->setFocus();
-                return false;
-            }
-        }
-    }
+std::optional<PageProblem> RigctlPage::Validate()
+{
+    const Choice c = Chosen();
+    if (!c.changed || !(c.enabled || c.addressChanged)) return std::nullopt;
+    QString problem;
+    if (!ParseListenAddress(c.address, &problem)) return PageProblem{problem, Address};
+    return std::nullopt;
+}
 
-    if (remote::RemoteControlHost* host = remote::FindRemoteControl(main_)) {
-        const QString problem = host->Configure(enabled, address);
+bool RigctlPage::Confirm()
+{
+    const Choice c = Chosen();
+    // Said once, when such an address is about to be opened.
+    const bool opensNow = c.enabled && !(storedEnabled_ && !c.addressChanged);
+    if (!opensNow) return true;
+    const auto parsed = ParseListenAddress(c.address);
+    if (!parsed || IsLoopback(parsed->host)) return true;
+    const bool go = main_.Kit().Question(
+        window(), QStringLiteral("Адрес %1 доступен не только с этого компьютера. Любой, кто может "
+                                 "подключиться к нему по сети, сможет перестраивать приёмник и включать "
+                                 "передатчик: у протокола нет паролей. Открыть удалённое управление на "
+                                 "этом адресе?")
+                      .arg(parsed->Text()));
+    if (!go) Address->setFocus();
+    return go;
+}
+
+std::optional<PageProblem> RigctlPage::Apply()
+{
+    const Choice c = Chosen();
+    if (!c.changed) return std::nullopt;
+    if (RemoteControlHost* host = FindRemoteControl(main_)) {
+        const QString problem = host->Configure(c.enabled, c.address);
         if (!problem.isEmpty()) {
-            host->Configure(storedEnabled_, storedAddress);   // as it was, as far as it goes
-            main_.Kit().Error(dialog, problem);
-            Address->setFocus();
-            return false;
+            host->Configure(storedEnabled_, c.storedAddress);   // as it was, as far as it goes
+            return PageProblem{problem, Address};
         }
     }
     radio::SettingsStore& store = main_.Store();
-    if (enabled != storedEnabled_)
-        store.WriteSetting(radio::kRemote, radio::kRemoteEnabled, enabled ? QStringLiteral("1") : QStringLiteral("0"));
-    if (typed != storedAddress_.trimmed()) store.WriteSetting(radio::kRemote, radio::kRemoteAddress, Address->text());
-    storedEnabled_ = enabled;
+    if (c.enabled != storedEnabled_)
+        store.WriteSetting(radio::kRemote, radio::kRemoteEnabled, c.enabled ? QStringLiteral("1") : QStringLiteral("0"));
+    if (Address->text().trimmed() != storedAddress_.trimmed())
+        store.WriteSetting(radio::kRemote, radio::kRemoteAddress, Address->text());
+    storedEnabled_ = c.enabled;
     storedAddress_ = Address->text();
-    return true;
+    return std::nullopt;
 }
 
-} // namespace settings
+} // namespace remote

@@ -1,8 +1,10 @@
 #pragma once
-// The remote-control group of the settings dialog: the server on or off, the
-// address it listens on, and what it is doing now. Saved with the dialog,
-// apart from the radio's own settings: it never counts as a change of those
-// and never asks the main window to retune.
+// The remote-control page of the settings dialog: the rigctl server on or
+// off, the address it listens on, and what it is doing now. Saved with the
+// dialog, apart from the radio's own settings: it never counts as a change
+// of those and never asks the main window to retune.
+
+#include "settings/page/settings_page.h"
 
 #include <QGroupBox>
 
@@ -14,26 +16,40 @@ namespace mainwin {
 class Form1;
 }
 
-namespace settings {
+namespace remote {
 
-class RemoteGroup : public QGroupBox {
+class RigctlPage : public QGroupBox, public settings::SettingsPage {
     Q_OBJECT
 public:
-    RemoteGroup(mainwin::Form1& main, QWidget* parent);
+    explicit RigctlPage(mainwin::Form1& main);
 
-    // From the store and the server; each time the dialog becomes active.
-    void Fill();
-    // Restarts the server as chosen and saves what changed. False when the
-    // choice cannot be used (a bad address, a refused warning, an address
-    // that cannot be opened): the problem has been shown, nothing of the
-    // group is saved, and the server goes on as before.
-    bool Apply(QWidget* dialog);
+    QString Title() const override { return title(); }
+    QWidget* Widget() override { return this; }
+    // From the store and the server.
+    void Fill() override;
+    // An address that cannot be listened on as written.
+    std::optional<settings::PageProblem> Validate() override;
+    // Anyone who reaches an address other than this computer's own can key
+    // the transmitter: opening one needs the user's Yes.
+    bool Confirm() override;
+    // Restarts the server as chosen and saves what changed. When the server
+    // cannot listen there, it goes on as before and nothing is saved.
+    std::optional<settings::PageProblem> Apply() override;
 
     QCheckBox* Enabled = nullptr;
     QLineEdit* Address = nullptr;
     QLabel* Status = nullptr;
 
 private:
+    // What the page holds against what was stored.
+    struct Choice {
+        bool enabled = false;
+        QString address;         // as the server takes it: the default for an empty field
+        QString storedAddress;   // the same for the stored one
+        bool addressChanged = false;
+        bool changed = false;
+    };
+    Choice Chosen() const;
     void ShowStatus();
 
     mainwin::Form1& main_;
@@ -41,4 +57,4 @@ private:
     QString storedAddress_;
 };
 
-} // namespace settings
+} // namespace remote
