@@ -16,9 +16,13 @@
 #include "store/settings_store.h"
 #include "store/store_names.h"
 #include "vreceiver/virtual_receiver.h"
+#include "rigctl/page/rigctl_page.h"
 #include "rigctl/window/window_link.h"
 #include "scan/scanner.h"
 #include "settings/attach.h"
+#include "settings/audio_group.h"
+#include "settings/port_group.h"
+#include "settings/scan_group.h"
 #include "stationlog/attach.h"
 
 #include <QApplication>
@@ -76,7 +80,11 @@ int main(int argc, char* argv[])
     mainWindow = &form1;
     channels::AttachChannelRecall(form1);
     scan::AttachScanner(form1);
-    settings::AttachSettingsDialog(form1, portHooks);
+    settings::SettingsDialogHost* settingsHost = settings::AttachSettingsDialog(form1);
+    settingsHost->AddPage(std::make_unique<settings::PortGroup>(form1, portHooks));
+    settingsHost->AddPage(std::make_unique<settings::AudioGroup>(store));
+    settingsHost->AddPage(std::make_unique<remote::RigctlPage>(form1));
+    settingsHost->AddPage(std::make_unique<settings::ScanGroup>(store));
     channels::AttachChannelWindows(form1);
     stationlog::StationLogOptions logOptions;
     logOptions.directory = paths.logDirectory;

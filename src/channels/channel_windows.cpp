@@ -40,6 +40,7 @@ Form3& ChannelWindows::AddDialog()
 {
     if (!form3_) {
         form3_ = std::make_unique<Form3>(form1_.Store(), form1_.Kit(), form1_.Activation());
+        form3_->SetCancelRetune([this] { form1_.CancelRetune(); });
         connect(form3_->Command2, &QPushButton::clicked, this, &ChannelWindows::ShowEditor);
         connect(form3_->Command4, &QPushButton::clicked, this, &ChannelWindows::ShowLibrary);
     }
@@ -50,6 +51,7 @@ Form2& ChannelWindows::Editor()
 {
     if (!form2_) {
         form2_ = std::make_unique<Form2>(form1_.Store(), form1_.Kit(), form1_.Activation());
+        form2_->SetCancelRetune([this] { form1_.CancelRetune(); });
         connect(form2_->Command14, &QPushButton::clicked, this, &ChannelWindows::ShowLibrary);
     }
     return *form2_;

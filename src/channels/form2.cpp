@@ -172,13 +172,13 @@ void Form2::Command1_Click()
     }
     store_.WriteSettings(rows);
     hide();
-    store_.WriteSetting(kFlags, kLock, QStringLiteral("1"));
+    ClearLock();
 }
 
 void Form2::Command3_Click()
 {
     hide();
-    store_.WriteSetting(kFlags, kLock, QStringLiteral("1"));
+    ClearLock();
 }
 
 void Form2::closeEvent(QCloseEvent* event)
@@ -187,6 +187,12 @@ void Form2::closeEvent(QCloseEvent* event)
     // While another window has this one disabled, it stays.
     if (isEnabled()) event->accept();
     else event->ignore();
+}
+
+void Form2::ClearLock()
+{
+    store_.WriteSetting(kFlags, kLock, QStringLiteral("1"));
+    if (cancelRetune_) cancelRetune_();
 }
 
 } // namespace channels

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class QGroupBox;
 class QLabel;
@@ -44,6 +45,10 @@ public:
     std::int32_t LowerEdge() const { return lowerEdge_; }
     double UpperEdge() const { return upperEdge_; }
 
+    // Run wherever the window writes "LOCK" = "1": a retune the main window
+    // was asked for and has not yet taken up is dropped.
+    void SetCancelRetune(std::function<void()> cancel) { cancelRetune_ = std::move(cancel); }
+
     QGroupBox* Frame1 = nullptr;
     QLabel* Label1 = nullptr;         // "RX"
     QLabel* Label3 = nullptr;         // "TX"
@@ -62,8 +67,12 @@ private:
     // an empty text when every row passes.
     QString FirstProblem() const;
 
+    // "LOCK" = "1", and the main window's pending retune dropped.
+    void ClearLock();
+
     radio::SettingsStore& store_;
     mainwin::Toolkit& toolkit_;
+    std::function<void()> cancelRetune_;
     std::array<mainwin::LimitedEdit*, 20> text1_{};
     std::array<mainwin::LimitedEdit*, 10> text2_{};
     std::array<QPushButton*, 10> rowButtons_{};

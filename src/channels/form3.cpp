@@ -142,7 +142,7 @@ void Form3::Form_Activate()
     const std::int32_t position = RoundToInt32((passVar_ - lowerEdge_) / kTxGridKHz);
     Slider1->setValue(std::clamp(position, 0, maximum));
 
-    store_.WriteSetting(kFlags, kLock, QStringLiteral("1"));
+    ClearLock();
 }
 
 // ---------------------------------------------------------------- handlers
@@ -198,7 +198,7 @@ void Form3::Command1_Click()
 void Form3::Command3_Click()
 {
     hide();
-    store_.WriteSetting(kFlags, kLock, QStringLiteral("1"));
+    ClearLock();
 }
 
 void Form3::closeEvent(QCloseEvent* event)
@@ -207,6 +207,12 @@ void Form3::closeEvent(QCloseEvent* event)
     // its "Выход". While another window has it disabled, it stays.
     event->ignore();
     if (isVisible() && isEnabled()) Command3_Click();
+}
+
+void Form3::ClearLock()
+{
+    store_.WriteSetting(kFlags, kLock, QStringLiteral("1"));
+    if (cancelRetune_) cancelRetune_();
 }
 
 } // namespace channels

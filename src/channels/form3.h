@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class QGroupBox;
 class QLabel;
@@ -43,6 +44,10 @@ public:
     double LowerEdge() const { return lowerEdge_; }
     std::int32_t UpperEdge() const { return upperEdge_; }
 
+    // Run wherever the window writes "LOCK" = "1": a retune the main window
+    // was asked for and has not yet taken up is dropped.
+    void SetCancelRetune(std::function<void()> cancel) { cancelRetune_ = std::move(cancel); }
+
     QGroupBox* Frame1 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -69,8 +74,12 @@ private:
     // The test that the channel fits the tuning grid; false after telling the user.
     bool FitsGrid(double rx, double tx);
 
+    // "LOCK" = "1", and the main window's pending retune dropped.
+    void ClearLock();
+
     radio::SettingsStore& store_;
     mainwin::Toolkit& toolkit_;
+    std::function<void()> cancelRetune_;
     std::int32_t passVar_ = 0;
     double lowerEdge_ = 0;
     std::int32_t upperEdge_ = 0;

@@ -112,12 +112,15 @@ void Form1::Form_Activate()
         for (int k = 1; k <= 10; ++k) ChannelButton(k)->setEnabled(false);
     }
 
-    if (LeadingNumber(store_.ReadSetting(kFlags, kLock)) == 0 && Transmitting()) {
+    // Taken up once, here: the request of a settings save.
+    const bool retune = retuneRequested_;
+    retuneRequested_ = false;
+    if (retune && Transmitting()) {
         // Never retune with a receive load while transmitting: the restart
         // at the lower edge waits until transmit is left.
         restartPending_ = true;
         store_.WriteSetting(kFlags, kLock, QStringLiteral("1"));
-    } else if (LeadingNumber(store_.ReadSetting(kFlags, kLock)) == 0) {
+    } else if (retune) {
         radio_.SetPosition(0);
         sent1(0);
         SetSliderMaximum();

@@ -73,6 +73,13 @@ public:
     void SwitchTransmit(bool on) override;
     void ChooseStep(int factor) override;
     void ShowStatus(const QString& text) override;
+
+    // New settings were saved: the next activation restarts tuning at the
+    // lower edge (or, while transmitting, once transmit is left).
+    void RequestRetune() { retuneRequested_ = true; }
+    // Drops a request not yet taken up: the next activation keeps the tuning.
+    void CancelRetune() { retuneRequested_ = false; }
+
     radio::TunerState& State() { return state_; }
     radio::SettingsStore& Store() { return store_; }
     radio::Inpout& Io() { return io_; }
@@ -196,6 +203,7 @@ private:
     std::array<QPushButton*, 10> check2_{};
     bool ending_ = false;
     bool restartPending_ = false;   // settings saved while transmitting
+    bool retuneRequested_ = false;
 };
 
 inline const QString kBusyText = QStringLiteral("BUSY");

@@ -12,10 +12,10 @@ namespace settings {
 
 using mainwin::PlaceFU;
 
-AudioGroup::AudioGroup(radio::SettingsStore& store, QWidget* parent)
-    : QGroupBox(QStringLiteral("Звук"), parent), store_(store)
+AudioGroup::AudioGroup(radio::SettingsStore& store) : QGroupBox(QStringLiteral("Звук")), store_(store)
 {
     setObjectName(QStringLiteral("FrameAudio"));
+    resize(mainwin::Px(10845), mainwin::Px(750));
     auto* label = new QLabel(QStringLiteral("Аудиовход:"), this);
     label->setObjectName(QStringLiteral("AudioInputLabel"));
     PlaceFU(label, 120, 330, 1800, 300);
@@ -41,13 +41,14 @@ void AudioGroup::Fill()
     Input->setCurrentIndex(index);
 }
 
-void AudioGroup::Save()
+std::optional<PageProblem> AudioGroup::Apply()
 {
     const QString chosen = Input->currentText();
     const QString before = stored_.trimmed().isEmpty() ? QStringLiteral("auto") : stored_;
-    if (chosen == before) return;
+    if (chosen == before) return std::nullopt;
     store_.WriteSetting(kAudio, kAudioInput, chosen);
     stored_ = chosen;
+    return std::nullopt;
 }
 
 } // namespace settings

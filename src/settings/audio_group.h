@@ -1,7 +1,9 @@
 #pragma once
-// The choice of audio input for the recorder: "auto", "virtual", or the
-// description of an input the system offers. Saved with the dialog, apart
-// from the radio's own settings.
+// The audio page of the settings dialog: the recorder's input, "auto",
+// "virtual", or the description of an input the system offers. Saved with
+// the dialog, apart from the radio's own settings.
+
+#include "settings/page/settings_page.h"
 
 #include <QGroupBox>
 
@@ -16,14 +18,17 @@ namespace settings {
 inline const QString kAudio = QStringLiteral("Audio");
 inline const QString kAudioInput = QStringLiteral("Input");
 
-class AudioGroup : public QGroupBox {
+class AudioGroup : public QGroupBox, public SettingsPage {
     Q_OBJECT
 public:
-    AudioGroup(radio::SettingsStore& store, QWidget* parent);
+    explicit AudioGroup(radio::SettingsStore& store);
 
-    void Fill();
+    QString Title() const override { return title(); }
+    QWidget* Widget() override { return this; }
+    void Fill() override;
+    std::optional<PageProblem> Validate() override { return std::nullopt; }
     // Writes the choice when it differs from what was stored.
-    void Save();
+    std::optional<PageProblem> Apply() override;
 
     QComboBox* Input = nullptr;
 

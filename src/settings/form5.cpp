@@ -1,10 +1,5 @@
 #include "form5.h"
 
-#include "audio_group.h"
-#include "port_group.h"
-#include "remote_group.h"
-#include "scan_group.h"
-
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
 #include "base/leading_number.h"
@@ -19,17 +14,31 @@ namespace settings {
 
 using namespace radio;
 
-Form5::Form5(mainwin::Form1& main, PortFactoryHooks portHooks)
+Form5::Form5(mainwin::Form1& main, std::vector<std::unique_ptr<SettingsPage>> pages)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), main_(main)
 {
     setObjectName(QStringLiteral("Form5"));
     // No system menu and no close box: the two buttons are the ways out.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
-    BuildControls(portHooks);
+    BuildControls();
+    // Before the buttons, so that the tab key reaches the buttons last.
+    for (auto& page : pages) AddPage(std::move(page));
+    BuildButtons();
     main.Activation().Register(this, [this] { Form_Activate(); });
 }
 
-Form5::~Form5() = default;
+Form5::~Form5()
+{
+    // The pages go before the window's children do: a page may be its own
+    // widget, or delete its widget itself.
+    pages_.clear();
+}
+
+void Form5::AddPage(std::unique_ptr<SettingsPage> page)
+{
+    PlacePage(page->Widget());
+    pages_.push_back(std::move(page));
+}
 
 QLineEdit* Form5::Text(int n) const
 {
@@ -78,10 +87,7 @@ void Form5::Form_Activate()
     Check1->setChecked(LeadingNumber(store.ReadSetting(kFlags, kLog, zero)) == 1);
     Check2->setChecked(LeadingNumber(store.ReadSetting(kFlags, kWavLog, zero)) == 1);
 
-    Port->Fill();
-    Audio->Fill();
-    Remote->Fill();
-    ScanExtras->Fill();
+    for (const auto& page : pages_) page->Fill();
 }
 
 void Form5::BackToMainWindow()
@@ -98,36 +104,57 @@ void Form5::Command2_Click()
 void Form5::Command1_Click()
 {
     const FieldTexts fields = Fields();
-    if (Unchanged(fields, copy_)) {
-        if (!ScanExtras->Check(this)) return;
-        if (!Port->Apply(this)) return;
-        if (!Remote->Apply(this)) return;
-        Audio->Save();
-        ScanExtras->Save();
+    const bool unchanged = Unchanged(fields, copy_);
+    if (!unchanged) {
+        if (const auto problem = FirstInvalidField(fields)) {
+            main_.Kit().Error(this, problem->message);
+            Text(problem->field)->setFocus();
+            return;
+        }
+    }
+    // The pages are saved apart from the radio's own settings: saving them
+    // alone is no change of those and never asks the main window to retune.
+    if (!SavePages()) return;
+    if (unchanged) {
         BackToMainWindow();
         return;
     }
-
-    if (const auto problem = FirstInvalidField(fields)) {
-        main_.Kit().Error(this, problem->message);
-        Text(problem->field)->setFocus();
-        return;
-    }
-    if (!ScanExtras->Check(this)) return;
-    if (!Port->Apply(this)) return;
-    if (!Remote->Apply(this)) return;
 
     SettingsStore& store = main_.Store();
     // One write of the file: the band edges never stored half-changed.
     QList<SettingsStore::Entry> entries;
     for (const StoreWrite& w : SettingsWrites(fields)) entries.append({w.section, w.key, w.text});
     store.WriteSettings(entries);
-    Audio->Save();
-    ScanExtras->Save();
     BackToMainWindow();
     // The main window's activation comes after this handler and restarts
     // its tuning at the new lower edge.
     store.WriteSetting(kFlags, kLock, QStringLiteral("0"));
+    main_.RequestRetune();
+}
+
+bool Form5::SavePages()
+{
+    // Whole or not at all: nothing is written before every page has passed
+    // its checks and had its questions answered.
+    for (const auto& page : pages_) {
+        if (const auto problem = page->Validate()) {
+            main_.Kit().Error(this, problem->message);
+            if (problem->focus) problem->focus->setFocus();
+            return false;
+        }
+    }
+    for (const auto& page : pages_)
+        if (!page->Confirm()) return false;
+    for (const auto& page : pages_) {
+        if (const auto problem = page->Apply()) {
+            // The pages before it have taken effect and now hold what they
+            // saved: saving again applies only what is left.
+            main_.Kit().Error(this, QStringLiteral("Не сохранено: «%1».\n%2").arg(page->Title(), problem->message));
+            if (problem->focus) problem->focus->setFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 void Form5::closeEvent(QCloseEvent* event)

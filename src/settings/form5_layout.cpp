@@ -2,12 +2,6 @@
 
 #include "form5.h"
 
-#include "audio_group.h"
-#include "port_group.h"
-#include "remote_group.h"
-#include "scan_group.h"
-
-#include "mainwin/form1.h"
 #include "mainwin/limited_edit.h"
 #include "mainwin/toolkit.h"
 
@@ -17,15 +11,30 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <algorithm>
+#include <iterator>
 
 namespace settings {
 
 using mainwin::PlaceFU;
+using mainwin::Px;
 
 namespace {
 
 using mainwin::Make;
+
+// Where the pages go, in form units: under the settings frame down to the
+// buttons, then at the right of everything down to the bottom. Each page
+// keeps the size it gave its widget.
+struct PageColumn {
+    int left;
+    int top;
+    int bottom;
+    int gap;   // between two pages
+};
+constexpr PageColumn kPageColumns[] = {
+    {120, 5280, 8190, 90},
+    {11300, 120, kForm5HeightFU - mainwin::kFrameHeightFU, 180},
+};
 
 QGroupBox* Frame(QWidget* parent, const char* name, const QString& title, int left, int top, int width, int height)
 {
@@ -79,7 +88,7 @@ void Form5::ShowStoredText(QLineEdit* edit, const QString& text)
     edit->setText(text);
 }
 
-void Form5::BuildControls(const radio::PortFactoryHooks& portHooks)
+void Form5::BuildControls()
 {
     setWindowTitle(QStringLiteral("Настройки"));
     mainwin::SetWindowFont(this);
@@ -129,16 +138,35 @@ void Form5::BuildControls(const radio::PortFactoryHooks& portHooks)
     Text10 = Field(FrameScreen, "Text10", 3240, 285);
     Text10->hide();
     FrameScreen->hide();
+}
 
-    Port = new PortGroup(main_, portHooks, this);
-    PlaceFU(Port, 120, 5280, 10845, 1980);
-    Audio = new AudioGroup(main_.Store(), this);
-    PlaceFU(Audio, 120, 7350, 10845, 750);
-    Remote = new RemoteGroup(main_, this);
-    PlaceFU(Remote, 11300, 120, 5800, 2500);
-    ScanExtras = new ScanGroup(main_.Store(), main_.Kit(), this);
-    PlaceFU(ScanExtras, 11300, 2800, 5800, 2250);
+void Form5::PlacePage(QWidget* widget)
+{
+    widget->setParent(this);
+    for (;;) {
+        const PageColumn& column = kPageColumns[pageColumn_];
+        const int top = pageBottom_ < 0 ? Px(column.top) : pageBottom_ + Px(column.gap);
+        const bool lastColumn = pageColumn_ + 1 == std::size(kPageColumns);
+        // A page taller than a column still gets one of its own, and the
+        // last column takes what is left over.
+        if (top + widget->height() <= Px(column.bottom) || pageBottom_ < 0 || lastColumn) {
+            widget->move(Px(column.left), top);
+            pageBottom_ = top + widget->height();
+            break;
+        }
+        ++pageColumn_;
+        pageBottom_ = -1;
+    }
+    widget->show();
+    if (Command1) {
+        // Added after the buttons were made: the tab key still reaches them last.
+        QWidget::setTabOrder(previousInFocusChain(), Command1);
+        QWidget::setTabOrder(Command1, Command2);
+    }
+}
 
+void Form5::BuildButtons()
+{
     Command1 = new QPushButton(QStringLiteral("Сохранить и выйти"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     PlaceFU(Command1, 5460, 8280, 2760, 450);

@@ -35,10 +35,11 @@ QLabel* Caption(QWidget* parent, const char* name, const QString& text, int left
 
 } // namespace
 
-PortGroup::PortGroup(mainwin::Form1& main, radio::PortFactoryHooks hooks, QWidget* parent)
-    : QGroupBox(QStringLiteral("Порт"), parent), main_(main), hooks_(std::move(hooks))
+PortGroup::PortGroup(mainwin::Form1& main, radio::PortFactoryHooks hooks)
+    : QGroupBox(QStringLiteral("Порт")), main_(main), hooks_(std::move(hooks))
 {
     setObjectName(QStringLiteral("FramePort"));
+    resize(mainwin::Px(10845), mainwin::Px(1980));
     InUse = Caption(this, "PortInUse", QString(), 120, 300, 10560);
 
     Caption(this, "PortDeviceLabel", QStringLiteral("Устройство:"), 120, 690, 1800);
@@ -141,23 +142,32 @@ void PortGroup::BrowseTrace()
     if (!path.isEmpty()) Trace->setText(path);
 }
 
-bool PortGroup::Apply(QWidget* dialog)
+bool PortGroup::TraceChanged() const
+{
+    return Trace->text().trimmed() != storedTrace_.trimmed();
+}
+
+bool PortGroup::Confirm()
+{
+    if (TraceChanged()
+        && !mainwin::ConfirmTracePath(main_.Kit(), window(), Trace->text(), main_.Store().FilePath())) {
+        Trace->setFocus();
+        return false;
+    }
+    return true;
+}
+
+std::optional<PageProblem> PortGroup::Apply()
 {
     radio::SettingsStore& store = main_.Store();
     const QString device = ChosenDevice();
     const bool deviceChanged = NormalDevice(device) != NormalDevice(storedDevice_);
-    const bool traceChanged = Trace->text().trimmed() != storedTrace_.trimmed();
+    const bool traceChanged = TraceChanged();
     // A device the virtual receiver stands in for (missing at start, or lost
     // since) is tried again when it is saved as the choice once more.
     const QString standsInFor = radio::StandsInFor(main_.Io().Port());
     const bool retry = !standsInFor.isEmpty() && NormalDevice(device) == NormalDevice(standsInFor);
 
-    // A trace path that would wipe the store, the log or a recording is
-    // refused, and someone else's file is overwritten only when agreed to.
-    if (traceChanged && !mainwin::ConfirmTracePath(main_.Kit(), dialog, Trace->text(), store.FilePath())) {
-        Trace->setFocus();
-        return false;
-    }
     // A new port must never receive a receive load while the set transmits.
     if ((deviceChanged || traceChanged || retry) && !Transmitting()) {
         // A virtual receiver opened now is set up as the store says, with
@@ -167,11 +177,8 @@ bool PortGroup::Apply(QWidget* dialog)
         hooks.hardware.pins = store.ReadSetting(radio::kPort, radio::kPortPins);
         if (Stations->text() != storedStations_) hooks.simulator.stations = Stations->text();
         const QStringList problems = SwitchPort(main_.Io(), device, Trace->text().trimmed(), hooks);
-        if (!problems.isEmpty()) {
-            for (const QString& problem : problems) main_.Kit().Error(dialog, problem);
-            (deviceChanged ? static_cast<QWidget*>(Device) : Trace)->setFocus();
-            return false;
-        }
+        if (!problems.isEmpty())
+            return PageProblem{problems.join(QStringLiteral("\n")), deviceChanged ? static_cast<QWidget*>(Device) : Trace};
         if (deviceChanged) store.WriteSetting(radio::kPort, radio::kPortDevice, device);
         if (traceChanged) store.WriteSetting(radio::kPort, radio::kPortTrace, Trace->text());
         storedDevice_ = device;
@@ -179,7 +186,7 @@ bool PortGroup::Apply(QWidget* dialog)
         // Entries of a newly opened virtual receiver's list that it could
         // not read are said, as at start-up.
         if (const radio::VirtualReceiver* receiver = radio::FindVirtualReceiver(main_.Io().Port()))
-            for (const QString& problem : receiver->Problems()) main_.Kit().Error(dialog, problem);
+            for (const QString& problem : receiver->Problems()) main_.Kit().Error(window(), problem);
         // The new hardware is tuned to what the window shows.
         main_.LoadPresentPosition();
         main_.RefreshPortLine();
@@ -190,13 +197,13 @@ bool PortGroup::Apply(QWidget* dialog)
         if (radio::VirtualReceiver* receiver = radio::FindVirtualReceiver(main_.Io().Port());
             receiver && !(deviceChanged || traceChanged || retry)) {
             radio::StationList stations = radio::ParseStations(Stations->text());
-            for (const QString& problem : stations.problems) main_.Kit().Error(dialog, problem);
+            for (const QString& problem : stations.problems) main_.Kit().Error(window(), problem);
             receiver->SetStations(std::move(stations));
         }
         store.WriteSetting(kSimulator, kSimStations, Stations->text());
         storedStations_ = Stations->text();
     }
-    return true;
+    return std::nullopt;
 }
 
 } // namespace settings

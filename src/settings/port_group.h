@@ -1,8 +1,10 @@
 #pragma once
-// The port group of the settings dialog: the port in use, the choice of
+// The port page of the settings dialog: the port in use, the choice of
 // device, the trace file, and the stations of the simulated receiver. Saved
 // with the dialog, apart from the radio's own settings: it never counts as a
 // change of those and never asks the main window to retune.
+
+#include "settings/page/settings_page.h"
 
 #include "ports/port_factory.h"
 
@@ -22,18 +24,24 @@ namespace settings {
 inline const QString kSimulator = QStringLiteral("Simulator");
 inline const QString kSimStations = QStringLiteral("Stations");
 
-class PortGroup : public QGroupBox {
+class PortGroup : public QGroupBox, public SettingsPage {
     Q_OBJECT
 public:
-    PortGroup(mainwin::Form1& main, radio::PortFactoryHooks hooks, QWidget* parent);
+    PortGroup(mainwin::Form1& main, radio::PortFactoryHooks hooks);
 
-    // From the store and the port in use; each time the dialog becomes active.
-    void Fill();
+    QString Title() const override { return title(); }
+    QWidget* Widget() override { return this; }
+    // From the store and the port in use.
+    void Fill() override;
+    std::optional<PageProblem> Validate() override { return std::nullopt; }
+    // A new trace file that would wipe the store or the log is refused, and
+    // someone else's file is overwritten only when the user agrees.
+    bool Confirm() override;
     // Switches to the chosen port when the choice changed, loads the present
-    // position on it, and saves what changed. False when the chosen port
-    // cannot be opened: the problem has been shown, nothing of the group is
-    // saved, and the program stays on the port it had.
-    bool Apply(QWidget* dialog);
+    // position on it, and saves what changed. When the chosen port cannot be
+    // opened nothing of the page is saved and the program stays on the port
+    // it had.
+    std::optional<PageProblem> Apply() override;
 
     // While the set transmits the port stays as it is.
     bool Transmitting() const;
@@ -50,6 +58,7 @@ public:
 private:
     void ShowStationsWhenSimulated();
     void BrowseTrace();
+    bool TraceChanged() const;
 
     mainwin::Form1& main_;
     radio::PortFactoryHooks hooks_;

@@ -23,10 +23,11 @@ const std::array<QString, 4>& Keys()
 
 } // namespace
 
-ScanGroup::ScanGroup(radio::SettingsStore& store, mainwin::Toolkit& toolkit, QWidget* parent)
-    : QGroupBox(QStringLiteral("Сканирование: приоритет и задержка"), parent), store_(store), toolkit_(toolkit)
+ScanGroup::ScanGroup(radio::SettingsStore& store)
+    : QGroupBox(QStringLiteral("Сканирование: приоритет и задержка")), store_(store)
 {
     setObjectName(QStringLiteral("FrameScanExtras"));
+    resize(mainwin::Px(5800), mainwin::Px(2250));
     const struct {
         const char* name;
         QString caption;
@@ -67,16 +68,14 @@ void ScanGroup::Fill()
     }
 }
 
-bool ScanGroup::Check(QWidget* dialog)
+std::optional<PageProblem> ScanGroup::Validate()
 {
     const auto problem = radio::FirstInvalidScanField(Texts());
-    if (!problem) return true;
-    toolkit_.Error(dialog, problem->message);
-    Fields()[std::size_t(problem->field)]->setFocus();
-    return false;
+    if (!problem) return std::nullopt;
+    return PageProblem{problem->message, Fields()[std::size_t(problem->field)]};
 }
 
-void ScanGroup::Save()
+std::optional<PageProblem> ScanGroup::Apply()
 {
     // Written only when edited, like the port group: nothing here touches
     // the radio's own settings or "LOCK".
@@ -86,6 +85,7 @@ void ScanGroup::Save()
         store_.WriteSetting(radio::kScan, Keys()[i], text);
         stored_[i] = text;
     }
+    return std::nullopt;
 }
 
 } // namespace settings

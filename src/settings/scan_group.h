@@ -1,8 +1,10 @@
 #pragma once
-// The scan extras of the settings dialog: the priority channel with its
-// interval and settle time, and the resume delay. Checked before anything of
-// the dialog is saved and saved with it, apart from the radio's own settings:
-// a change here never asks the main window to retune.
+// The scan extras page of the settings dialog: the priority channel with its
+// interval and settle time, and the resume delay. Saved with the dialog,
+// apart from the radio's own settings: a change here never asks the main
+// window to retune.
+
+#include "settings/page/settings_page.h"
 
 #include "store/scan_options.h"
 
@@ -14,24 +16,21 @@ class QLineEdit;
 namespace radio {
 class SettingsStore;
 }
-namespace mainwin {
-class Toolkit;
-}
 
 namespace settings {
 
-class ScanGroup : public QGroupBox {
+class ScanGroup : public QGroupBox, public SettingsPage {
     Q_OBJECT
 public:
-    ScanGroup(radio::SettingsStore& store, mainwin::Toolkit& toolkit, QWidget* parent);
+    explicit ScanGroup(radio::SettingsStore& store);
 
-    // From the store; each time the dialog becomes active.
-    void Fill();
-    // False (after a message, with the focus on the field) when a field
-    // cannot be held.
-    bool Check(QWidget* dialog);
+    QString Title() const override { return title(); }
+    QWidget* Widget() override { return this; }
+    void Fill() override;
+    // The first field that cannot be held.
+    std::optional<PageProblem> Validate() override;
     // Writes the fields that were edited.
-    void Save();
+    std::optional<PageProblem> Apply() override;
 
     radio::ScanFieldTexts Texts() const;
 
@@ -44,7 +43,6 @@ private:
     std::array<QLineEdit*, 4> Fields() const { return {PriorityChannel, PriorityInterval, PrioritySettle, ResumeDelay}; }
 
     radio::SettingsStore& store_;
-    mainwin::Toolkit& toolkit_;
     std::array<QString, 4> stored_;
 };
 

@@ -311,6 +311,51 @@ TEST(AddChannelDialog, ExitAndTheWindowManagersCloseStoreOnlyTheFlag)
     }
 }
 
+// Where the channel windows write "LOCK" = "1", a retune the settings dialog
+// asked for and the main window has not yet taken up is dropped.
+TEST(ChannelWindows, DropAPendingRetuneWhereTheyWriteTheFlag)
+{
+    const std::pair<const char*, std::function<void(ChannelHarness&)>> cases[] = {
+        {"add-channel dialog becoming active", [](ChannelHarness& c) {
+             c.form->RequestRetune();
+             c.OpenAddDialog();
+         }},
+        {"add-channel dialog left", [](ChannelHarness& c) {
+             auto& d = c.OpenAddDialog();
+             c.form->RequestRetune();
+             d.Command3->click();
+         }},
+        {"editor written", [](ChannelHarness& c) {
+             auto& e = c.OpenEditor();
+             c.form->RequestRetune();
+             e.Command1->click();
+         }},
+        {"editor left", [](ChannelHarness& c) {
+             auto& e = c.OpenEditor();
+             c.form->RequestRetune();
+             e.Command3->click();
+         }},
+    };
+    for (const auto& [what, step] : cases) {
+        ChannelHarness c;
+        c.h.log.Clear();
+        step(c);
+        c.Activate(c.form);
+        EXPECT_EQ(c.form->Label1->text(), "145500") << what;
+        EXPECT_TRUE(c.h.log.writes.empty()) << what;
+        EXPECT_EQ(c.h.Read(kFlags, kLock), "1") << what;
+    }
+
+    // Saving a new channel leaves the request alone.
+    ChannelHarness c;
+    auto& d = c.OpenAddDialog();
+    c.form->RequestRetune();
+    d.Command1->click();
+    ASSERT_FALSE(d.isVisible());
+    c.Activate(c.form);
+    EXPECT_EQ(c.form->Label1->text(), "47000");
+}
+
 TEST(ChannelWindows, OpeningAMinimisedWindowBringsItBack)
 {
     // Some window managers give every window a minimise button.

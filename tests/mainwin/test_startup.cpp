@@ -174,7 +174,7 @@ TEST(Activation, LockOneKeepsFrequencyAndRereadsChannels)
     EXPECT_EQ(f.Check2(2)->toolTip(), "145500");
 }
 
-TEST(Activation, LockZeroRestartsAtNewLowerEdge)
+TEST(Activation, RetuneRequestRestartsAtNewLowerEdge)
 {
     MainWindowHarness h;
     WriteDefaults(*h.store);
@@ -183,8 +183,10 @@ TEST(Activation, LockZeroRestartsAtNewLowerEdge)
     f.Option1->setChecked(true);   // 10 kHz step survives the restart
     h.log.Clear();
 
+    // As the settings dialog's save does.
     h.store->WriteSetting(kSettings, "Buttom_boundary", "100000");
     h.store->WriteSetting(kFlags, "LOCK", "0");
+    f.RequestRetune();
     f.Form_Activate();
 
     EXPECT_EQ(f.Slider1->value(), 0);
@@ -192,6 +194,44 @@ TEST(Activation, LockZeroRestartsAtNewLowerEdge)
     EXPECT_EQ(f.Slider1->maximum(), 12000);
     EXPECT_EQ(h.Read(kFlags, "LOCK"), "1");
     EXPECT_EQ(h.log.writes, Sent1Writes(WordFor(100000), 0));
+}
+
+// The request is a call, taken up by the next activation alone; the stored
+// "LOCK" is written as before but never read back.
+TEST(Activation, RetunesOnceAndOnlyWhenAsked)
+{
+    const struct {
+        const char* what;
+        bool request;
+        bool cancel;
+        bool storedZero;
+        bool retunes;
+    } cases[] = {
+        {"request", true, false, false, true},
+        {"request, then cancelled", true, true, true, false},
+        {"\"LOCK\" = \"0\" in the store alone", false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        MainWindowHarness h;
+        WriteDefaults(*h.store);
+        h.store->WriteSetting(kFlags, "BACK", "145500");
+        auto& f = h.Start();
+        h.log.Clear();
+        if (c.storedZero) h.store->WriteSetting(kFlags, "LOCK", "0");
+        if (c.request) f.RequestRetune();
+        if (c.cancel) f.CancelRetune();
+        f.Form_Activate();
+        EXPECT_EQ(f.Label1->text(), c.retunes ? "47000" : "145500") << c.what;
+        EXPECT_EQ(h.log.writes.empty(), !c.retunes) << c.what;
+
+        // Taken up once: the next activation keeps the tuning.
+        f.Slider1->setValue(100);
+        f.LoadPresentPosition();
+        h.log.Clear();
+        f.Form_Activate();
+        EXPECT_EQ(f.Slider1->value(), 100) << c.what;
+        EXPECT_TRUE(h.log.writes.empty()) << c.what;
+    }
 }
 
 TEST(Activation, OnlyFirstShowingAndSwitchesBetweenOwnWindowsCount)

@@ -166,6 +166,7 @@ TEST(Transmit, ActivationKeepsTheLockOutAndDefersARestart)
 
     t.h.store->WriteSetting(radio::kSettings, "Buttom_boundary", "100000");
     t.h.store->WriteSetting(radio::kFlags, "LOCK", "0");
+    f.RequestRetune();
     f.Form_Activate();
     EXPECT_TRUE(t.h.log.writes.empty());
     EXPECT_EQ(f.State().CurrentChannel, 0);

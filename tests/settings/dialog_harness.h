@@ -1,12 +1,17 @@
 #pragma once
-// The main window with the settings dialog attached, on a store of its own.
-// A port the dialog opens as "sim" records into `newLog`, unless
-// `realSimulator` asks for the program's own virtual receiver.
+// The main window with the settings dialog attached and its pages added as
+// the program adds them, on a store of its own. A port the dialog opens as
+// "sim" records into `newLog`, unless `realSimulator` asks for the program's
+// own virtual receiver.
 
 #include "support/gui_fixture.h"
 
+#include "rigctl/page/rigctl_page.h"
 #include "settings/attach.h"
+#include "settings/audio_group.h"
 #include "settings/form5.h"
+#include "settings/port_group.h"
+#include "settings/scan_group.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -27,7 +32,11 @@ public:
         if (!hooks.hardware.listGpioChips) hooks.hardware.listGpioChips = [] { return std::vector<radio::GpioChipInfo>{}; };
         if (!hooks.hardware.listFtdiDevices)
             hooks.hardware.listFtdiDevices = [] { return std::vector<radio::FtdiDeviceInfo>{}; };
-        host = settings::AttachSettingsDialog(*h.form, hooks);
+        host = settings::AttachSettingsDialog(*h.form);
+        Port = host->AddPage(std::make_unique<settings::PortGroup>(*h.form, hooks));
+        Audio = host->AddPage(std::make_unique<settings::AudioGroup>(*h.store));
+        Remote = host->AddPage(std::make_unique<remote::RigctlPage>(*h.form));
+        ScanExtras = host->AddPage(std::make_unique<settings::ScanGroup>(*h.store));
         return *h.form;
     }
 
@@ -61,6 +70,10 @@ public:
     bool realSimulator = false;
     radio::PortFactoryHooks hooks;
     settings::SettingsDialogHost* host = nullptr;
+    settings::PortGroup* Port = nullptr;
+    settings::AudioGroup* Audio = nullptr;
+    remote::RigctlPage* Remote = nullptr;
+    settings::ScanGroup* ScanExtras = nullptr;
 };
 
 } // namespace testsupport

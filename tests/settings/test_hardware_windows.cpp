@@ -73,10 +73,10 @@ TEST(HardwareWindows, SettingsDialogOffersTheChipsFound)
                                                   {0x0403, 0x6014, 1, 5, "", "", "", true}};
     };
     t.Start();
-    auto& d = t.Open();
+    t.Open();
     QStringList items;
-    for (int i = 0; i < d.Port->Device->count(); ++i)
-        items << d.Port->Device->itemText(i) + " = " + d.Port->Device->itemData(i).toString();
+    for (int i = 0; i < t.Port->Device->count(); ++i)
+        items << t.Port->Device->itemText(i) + " = " + t.Port->Device->itemData(i).toString();
     EXPECT_EQ(items, (QStringList{
                          "auto = auto",
                          "sim = sim",
@@ -101,9 +101,9 @@ TEST(HardwareWindows, LinesInUseAreGivenUpBeforeTheSameChipIsOpenedUnderAnotherN
     f.Io().ReplacePort(radio::OpenPortStrict("gpio:/dev/gpiochip0", QString(), t.hooks).port);
     ASSERT_TRUE(gpio->held);
 
-    auto& d = t.Open();
-    d.Port->Device->addItem("gpio:pinctrl-bcm2711", "gpio:pinctrl-bcm2711");
-    d.Port->Device->setCurrentIndex(d.Port->Device->count() - 1);
+    t.Open();
+    t.Port->Device->addItem("gpio:pinctrl-bcm2711", "gpio:pinctrl-bcm2711");
+    t.Port->Device->setCurrentIndex(t.Port->Device->count() - 1);
     t.Save();
     EXPECT_TRUE(t.h.toolkit.shown.empty()) << t.h.toolkit.shown[0].text.toStdString();
     EXPECT_EQ(f.Io().Port().Describe(), "gpio:pinctrl-bcm2711");
@@ -134,8 +134,8 @@ TEST(HardwareWindows, DeviceMissingAtStartIsTriedAgainWhenSavedOnceMore)
     EXPECT_TRUE(f.PortLabel->text().startsWith("Порт: sim (вместо gpio:/dev/gpiochip0)")) << f.PortLabel->text().toStdString();
 
     // Still missing: said again, and the program stays on the simulator.
-    auto& d = t.Open();
-    EXPECT_EQ(d.Port->Device->currentData().toString(), "gpio:/dev/gpiochip0");
+    t.Open();
+    EXPECT_EQ(t.Port->Device->currentData().toString(), "gpio:/dev/gpiochip0");
     t.Save();
     ASSERT_EQ(t.h.toolkit.shown.size(), 1u);
     EXPECT_TRUE(t.h.toolkit.shown[0].text.contains("gpiodetect")) << t.h.toolkit.shown[0].text.toStdString();

@@ -103,7 +103,7 @@ TEST(PortGroup, NewTraceSwitchesAtOnceLoadsThePresentPositionAndLeavesLockAlone)
     auto& d = t.Open();
     t.h.log.Clear();
     const QString trace = t.h.dir.filePath("new.vcd");
-    d.Port->Trace->setText(trace);
+    t.Port->Trace->setText(trace);
     t.Save();
 
     EXPECT_TRUE(t.h.toolkit.shown.empty());
@@ -122,7 +122,7 @@ TEST(PortGroup, NewTraceSwitchesAtOnceLoadsThePresentPositionAndLeavesLockAlone)
     // Next visit: nothing changed, nothing switched.
     t.newLog.Clear();
     t.Open();
-    EXPECT_EQ(d.Port->Trace->text(), trace);
+    EXPECT_EQ(t.Port->Trace->text(), trace);
     t.Save();
     EXPECT_TRUE(t.newLog.writes.empty());
 }
@@ -134,20 +134,20 @@ TEST(PortGroup, OffersAutoSimThePortsPresentAndKeepsAnUnknownStoredChoice)
     t.h.store->WriteSetting("Port", "Device", "/dev/parport3");
     t.Start();
     auto& d = t.Open();
-    EXPECT_EQ(ItemData(d.Port->Device),
+    EXPECT_EQ(ItemData(t.Port->Device),
               (QStringList{"auto", "sim", "ppdev:/dev/parport0", "ppdev:/dev/parport1", "/dev/parport3"}));
-    EXPECT_EQ(d.Port->ChosenDevice(), "/dev/parport3");
-    EXPECT_TRUE(d.Port->InUse->text().contains("test"));
+    EXPECT_EQ(t.Port->ChosenDevice(), "/dev/parport3");
+    EXPECT_TRUE(t.Port->InUse->text().contains("test"));
 
     // The simulated stations are offered only for the simulated receiver.
-    EXPECT_FALSE(d.Port->Stations->isVisibleTo(&d));
-    Choose(d.Port->Device, "sim");
-    EXPECT_TRUE(d.Port->Stations->isVisibleTo(&d));
-    Choose(d.Port->Device, "auto");   // auto, but the port in use is not the simulator
-    EXPECT_FALSE(d.Port->Stations->isVisibleTo(&d));
+    EXPECT_FALSE(t.Port->Stations->isVisibleTo(&d));
+    Choose(t.Port->Device, "sim");
+    EXPECT_TRUE(t.Port->Stations->isVisibleTo(&d));
+    Choose(t.Port->Device, "auto");   // auto, but the port in use is not the simulator
+    EXPECT_FALSE(t.Port->Stations->isVisibleTo(&d));
 
     // A save without touching the group writes nothing of it.
-    Choose(d.Port->Device, "/dev/parport3");
+    Choose(t.Port->Device, "/dev/parport3");
     const QByteArray before = t.StoreFile();
     t.Save();
     EXPECT_EQ(t.StoreFile(), before);
@@ -165,14 +165,14 @@ TEST(PortGroup, PortThatCannotOpenIsReportedAndNothingIsSaved)
     const QByteArray before = t.StoreFile();
 
     d.Text1->setText("100000");
-    Choose(d.Port->Device, "ppdev:/dev/parport0");
+    Choose(t.Port->Device, "ppdev:/dev/parport0");
     t.Save();
 
     ASSERT_EQ(t.h.toolkit.shown.size(), 1u);
     EXPECT_TRUE(t.h.toolkit.shown[0].text.contains("/dev/parport0"));
     EXPECT_EQ(t.h.toolkit.shown[0].title, "Ошибка");
     EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(d.focusWidget(), d.Port->Device);
+    EXPECT_EQ(d.focusWidget(), t.Port->Device);
     EXPECT_EQ(t.StoreFile(), before);
     EXPECT_EQ(f.Io().Port().Describe(), "test");
     EXPECT_TRUE(t.h.log.writes.empty());
@@ -191,9 +191,9 @@ TEST(PortGroup, ParallelPortInUseIsGivenUpBeforeItIsOpenedAgain)
     ASSERT_TRUE(ports.claimed["/dev/parport0"]);
 
     // Only the trace changes: the same port must be opened anew.
-    auto& d = t.Open();
+    t.Open();
     const QString trace = t.h.dir.filePath("pp.vcd");
-    d.Port->Trace->setText(trace);
+    t.Port->Trace->setText(trace);
     t.Save();
     EXPECT_TRUE(t.h.toolkit.shown.empty());
     EXPECT_EQ(f.Io().Port().Describe(), "ppdev:/dev/parport0");
@@ -203,8 +203,8 @@ TEST(PortGroup, ParallelPortInUseIsGivenUpBeforeItIsOpenedAgain)
     // A choice that fails takes the port in use back.
     ports.writes.clear();
     t.Open();
-    d.Port->Device->addItem("/dev/parport9", "ppdev:/dev/parport9");
-    Choose(d.Port->Device, "ppdev:/dev/parport9");
+    t.Port->Device->addItem("/dev/parport9", "ppdev:/dev/parport9");
+    Choose(t.Port->Device, "ppdev:/dev/parport9");
     t.Save();
     ASSERT_EQ(t.h.toolkit.shown.size(), 1u);
     EXPECT_TRUE(t.h.toolkit.shown[0].text.contains("/dev/parport9"));
@@ -225,9 +225,9 @@ TEST(PortGroup, NewDeviceOnTheSameTraceFileStartsItCleanly)
     f.LoadPresentPosition();
     f.Io().Inp32(radio::kStatusPort);
 
-    auto& d = t.Open();
+    t.Open();
     t.newLog.Clear();
-    Choose(d.Port->Device, "sim");
+    Choose(t.Port->Device, "sim");
     t.Save();
     ASSERT_TRUE(t.h.toolkit.shown.empty());
     EXPECT_EQ(t.h.Read("Port", "Device"), "sim");
@@ -248,11 +248,11 @@ TEST(PortGroup, WhileTransmittingThePortStaysAsItIs)
     auto& f = t.Start();
     f.Radio().SetTransmitting(true);   // transmitting
     auto& d = t.Open();
-    EXPECT_FALSE(d.Port->Device->isEnabled());
-    EXPECT_FALSE(d.Port->Trace->isEnabled());
-    EXPECT_TRUE(d.Port->TxNote->isVisibleTo(&d));
+    EXPECT_FALSE(t.Port->Device->isEnabled());
+    EXPECT_FALSE(t.Port->Trace->isEnabled());
+    EXPECT_TRUE(t.Port->TxNote->isVisibleTo(&d));
 
-    d.Port->Trace->setText(t.h.dir.filePath("tx.vcd"));
+    t.Port->Trace->setText(t.h.dir.filePath("tx.vcd"));
     t.Save();
     EXPECT_TRUE(t.newLog.writes.empty());
     EXPECT_EQ(f.Io().Port().Describe(), "test");
@@ -260,8 +260,8 @@ TEST(PortGroup, WhileTransmittingThePortStaysAsItIs)
 
     f.Radio().SetTransmitting(false);
     t.Open();
-    EXPECT_TRUE(d.Port->Device->isEnabled());
-    EXPECT_FALSE(d.Port->TxNote->isVisibleTo(&d));
+    EXPECT_TRUE(t.Port->Device->isEnabled());
+    EXPECT_FALSE(t.Port->TxNote->isVisibleTo(&d));
 }
 
 TEST(PortGroup, StationsAndAudioInputAreSavedOnlyWhenEdited)
@@ -270,19 +270,19 @@ TEST(PortGroup, StationsAndAudioInputAreSavedOnlyWhenEdited)
     t.h.store->WriteSetting("Port", "Device", "sim");
     t.Start();
     auto& d = t.Open();
-    EXPECT_TRUE(d.Port->Stations->isVisibleTo(&d));
-    ASSERT_GE(d.Audio->Input->count(), 2);
-    EXPECT_EQ(d.Audio->Input->itemText(0), "auto");
-    EXPECT_EQ(d.Audio->Input->itemText(1), "virtual");
-    EXPECT_EQ(d.Audio->Input->currentText(), "auto");
+    EXPECT_TRUE(t.Port->Stations->isVisibleTo(&d));
+    ASSERT_GE(t.Audio->Input->count(), 2);
+    EXPECT_EQ(t.Audio->Input->itemText(0), "auto");
+    EXPECT_EQ(t.Audio->Input->itemText(1), "virtual");
+    EXPECT_EQ(t.Audio->Input->currentText(), "auto");
 
     const QByteArray before = t.StoreFile();
     t.Save();
     EXPECT_EQ(t.StoreFile(), before);
 
     t.Open();
-    d.Port->Stations->setText("145500 text");
-    d.Audio->Input->setCurrentIndex(1);
+    t.Port->Stations->setText("145500 text");
+    t.Audio->Input->setCurrentIndex(1);
     t.Save();
     EXPECT_EQ(t.h.Read("Simulator", "Stations"), "145500 text");
     EXPECT_EQ(t.h.Read("Audio", "Input"), "virtual");
@@ -292,7 +292,7 @@ TEST(PortGroup, StationsAndAudioInputAreSavedOnlyWhenEdited)
     // A stored input that is not there now stays the choice.
     t.h.store->WriteSetting("Audio", "Input", "USB Audio Device");
     t.Open();
-    EXPECT_EQ(d.Audio->Input->currentText(), "USB Audio Device");
+    EXPECT_EQ(t.Audio->Input->currentText(), "USB Audio Device");
 }
 
 // A virtual receiver the dialog opens is set up as the store says (its IF
@@ -304,8 +304,8 @@ TEST(PortGroup, VirtualReceiverOpenedHereTakesTheStoredSettings)
     t.h.store->WriteSetting("Simulator", "IF", "10700");
     t.h.store->WriteSetting("Simulator", "Stations", "60000 on");
     auto& f = t.Start();
-    auto& d = t.Open();
-    Choose(d.Port->Device, "sim");
+    t.Open();
+    Choose(t.Port->Device, "sim");
     t.Save();
     ASSERT_TRUE(t.h.toolkit.shown.empty());
     const radio::VirtualReceiver* receiver = radio::FindVirtualReceiver(f.Io().Port());
@@ -315,8 +315,8 @@ TEST(PortGroup, VirtualReceiverOpenedHereTakesTheStoredSettings)
     EXPECT_EQ(receiver->Stations()[0].frequency, 60000);
 
     t.Open();
-    d.Port->Stations->setText("61000 on; 62000 2/2");
-    d.Port->Trace->setText(t.h.dir.filePath("sim.vcd"));
+    t.Port->Stations->setText("61000 on; 62000 2/2");
+    t.Port->Trace->setText(t.h.dir.filePath("sim.vcd"));
     t.Save();
     ASSERT_TRUE(t.h.toolkit.shown.empty());
     receiver = radio::FindVirtualReceiver(f.Io().Port());
@@ -335,8 +335,8 @@ TEST(PortGroup, StationsEditedAloneTakeEffectAtOnce)
     t.realSimulator = true;
     t.h.store->WriteSetting("Simulator", "Stations", "60000 on");
     auto& f = t.Start();
-    auto& d = t.Open();
-    Choose(d.Port->Device, "sim");
+    t.Open();
+    Choose(t.Port->Device, "sim");
     t.Save();
     radio::VirtualReceiver* receiver = radio::FindVirtualReceiver(f.Io().Port());
     ASSERT_NE(receiver, nullptr);
@@ -345,7 +345,7 @@ TEST(PortGroup, StationsEditedAloneTakeEffectAtOnce)
     EXPECT_EQ(receiver->ReadStatus(), radio::kStatusIdle);
 
     t.Open();
-    d.Port->Stations->setText(f.Label1->text() + " on; nonsense");
+    t.Port->Stations->setText(f.Label1->text() + " on; nonsense");
     t.Save();
     EXPECT_EQ(radio::FindVirtualReceiver(f.Io().Port()), receiver);   // not reopened
     EXPECT_EQ(receiver->TunedFrequency(), tuned);
@@ -364,8 +364,8 @@ TEST(PortGroup, VirtualReceiverOpenedHereReportsUnreadableStations)
     t.realSimulator = true;
     t.h.store->WriteSetting("Simulator", "Stations", "60000 on; 61000 sometimes");
     t.Start();
-    auto& d = t.Open();
-    Choose(d.Port->Device, "sim");
+    t.Open();
+    Choose(t.Port->Device, "sim");
     t.Save();
     ASSERT_EQ(t.h.toolkit.shown.size(), 1u);
     EXPECT_TRUE(t.h.toolkit.shown[0].text.contains("61000 sometimes"));
@@ -383,7 +383,7 @@ TEST(PortGroup, TracePathThatWouldWipeTheStoreIsRefusedAnotherFileIsAskedAbout)
     const QByteArray before = t.StoreFile();
     ASSERT_FALSE(before.isEmpty());
 
-    d.Port->Trace->setText(t.h.storePath);
+    t.Port->Trace->setText(t.h.storePath);
     t.Save();
     ASSERT_EQ(t.h.toolkit.shown.size(), 1u);
     EXPECT_TRUE(t.h.toolkit.shown[0].text.contains("файл настроек")) << t.h.toolkit.shown[0].text.toStdString();
@@ -393,7 +393,7 @@ TEST(PortGroup, TracePathThatWouldWipeTheStoreIsRefusedAnotherFileIsAskedAbout)
 
     const QString notes = t.h.dir.filePath("notes.txt");
     ASSERT_TRUE(telvaro_test::WriteFile(notes, "keep me\n"));
-    d.Port->Trace->setText(notes);
+    t.Port->Trace->setText(notes);
     t.h.toolkit.answers = {false};
     t.Save();
     ASSERT_EQ(t.h.toolkit.shown.size(), 2u);
@@ -414,9 +414,9 @@ TEST(PortGroup, TraceThatStopsWritingIsReportedOnceAndShownOnThePortLine)
 {
     DialogHarness t;
     auto& f = t.Start();
-    auto& d = t.Open();
+    t.Open();
     const QString trace = t.h.dir.filePath("t.vcd");
-    d.Port->Trace->setText(trace);
+    t.Port->Trace->setText(trace);
     t.Save();
     auto* port = dynamic_cast<radio::TracePort*>(&f.Io().Port());
     ASSERT_NE(port, nullptr);
@@ -458,15 +458,15 @@ TEST(PortGroup, ManyUnreadableStationsGiveOneBox)
         t.realSimulator = true;
         if (opened) t.h.store->WriteSetting("Simulator", "Stations", list);
         t.Start();
-        auto& d = t.Open();
+        t.Open();
         if (opened) {
-            Choose(d.Port->Device, "sim");
+            Choose(t.Port->Device, "sim");
         } else {
-            Choose(d.Port->Device, "sim");
+            Choose(t.Port->Device, "sim");
             t.Save();
             t.h.toolkit.shown.clear();
             t.Open();
-            d.Port->Stations->setText(list);
+            t.Port->Stations->setText(list);
         }
         t.Save();
         ASSERT_EQ(t.h.toolkit.shown.size(), 1u);

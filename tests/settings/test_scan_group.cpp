@@ -25,8 +25,8 @@ TEST(ScanGroup, NumbersThatCannotBeHeldAreRefusedAndNothingIsSaved)
         d.Start();
         auto& dialog = d.Open();
         dialog.Text5->setText("250");   // a change of the radio's settings as well
-        std::array<QLineEdit*, 4> fields{dialog.ScanExtras->PriorityChannel, dialog.ScanExtras->PriorityInterval,
-                                         dialog.ScanExtras->PrioritySettle, dialog.ScanExtras->ResumeDelay};
+        std::array<QLineEdit*, 4> fields{d.ScanExtras->PriorityChannel, d.ScanExtras->PriorityInterval,
+                                         d.ScanExtras->PrioritySettle, d.ScanExtras->ResumeDelay};
         fields[std::size_t(c.field)]->setText(c.text);
         d.Save();
         ASSERT_EQ(d.h.toolkit.shown.size(), 1u) << c.text;
@@ -42,10 +42,10 @@ TEST(ScanGroup, EditedFieldsAreSavedWithoutAskingTheMainWindowToRetune)
 {
     DialogHarness d;
     d.Start();
-    auto& dialog = d.Open();
-    EXPECT_EQ(dialog.ScanExtras->PriorityChannel->text(), "");
-    dialog.ScanExtras->PriorityChannel->setText("3");
-    dialog.ScanExtras->ResumeDelay->setText("1500");
+    d.Open();
+    EXPECT_EQ(d.ScanExtras->PriorityChannel->text(), "");
+    d.ScanExtras->PriorityChannel->setText("3");
+    d.ScanExtras->ResumeDelay->setText("1500");
     d.Save();
     EXPECT_TRUE(d.h.toolkit.shown.empty());
     EXPECT_EQ(d.h.Read(radio::kScan, radio::kScanPriorityChannel), "3");
@@ -53,7 +53,7 @@ TEST(ScanGroup, EditedFieldsAreSavedWithoutAskingTheMainWindowToRetune)
     EXPECT_EQ(d.h.Read(radio::kScan, radio::kScanPriorityInterval), "<absent>");
     EXPECT_EQ(d.h.Read(radio::kFlags, radio::kLock), "1");
 
-    auto& again = d.Open();
-    EXPECT_EQ(again.ScanExtras->PriorityChannel->text(), "3");
-    EXPECT_EQ(again.ScanExtras->ResumeDelay->text(), "1500");
+    d.Open();
+    EXPECT_EQ(d.ScanExtras->PriorityChannel->text(), "3");
+    EXPECT_EQ(d.ScanExtras->ResumeDelay->text(), "1500");
 }

@@ -20,9 +20,13 @@
 #include "store/settings_store.h"
 #include "store/store_names.h"
 #include "vreceiver/virtual_receiver.h"
+#include "rigctl/page/rigctl_page.h"
 #include "scan/scanner.h"
 #include "settings/attach.h"
+#include "settings/audio_group.h"
 #include "settings/form5.h"
+#include "settings/port_group.h"
+#include "settings/scan_group.h"
 
 #include <QApplication>
 #include <QHash>
@@ -137,6 +141,10 @@ int Run(const QString& path, int seed)
     channels::AttachChannelRecall(form1);
     scan::AttachScanner(form1);
     settings::SettingsDialogHost* settingsHost = settings::AttachSettingsDialog(form1);
+    settingsHost->AddPage(std::make_unique<settings::PortGroup>(form1, portHooks));
+    settingsHost->AddPage(std::make_unique<settings::AudioGroup>(store));
+    settingsHost->AddPage(std::make_unique<remote::RigctlPage>(form1));
+    settingsHost->AddPage(std::make_unique<settings::ScanGroup>(store));
     channels::ChannelWindows* windows = channels::AttachChannelWindows(form1);
     toolkit.AddShutdownHook([&store] { store.Flush(); });
     toolkit.AddShutdownHook([&instance] { instance.Release(); });

@@ -9,8 +9,8 @@
 #include "rigctl/rigctl_session.h"
 #include "rigctl/window/window_link.h"
 #include "scan/scanner.h"
+#include "rigctl/page/rigctl_page.h"
 #include "settings/form5.h"
-#include "settings/remote_group.h"
 #include "settings/dialog_harness.h"
 
 #include <QCheckBox>
@@ -427,15 +427,17 @@ TEST(RemoteSettings, GroupSavesAppliesAndWarns)
         {"other network, Yes", true, "192.0.2.1:4532", {true}, false, 2, "192.0.2.1:4532"},
     };
     for (const auto& c : cases) {
-        RemoteFixture t;
-        auto* host = new remote::RemoteControlHost(t.f->Remote(), *t.f);
-        settings::RemoteGroup group(*t.f, nullptr);
-        group.Fill();
+        DialogHarness t;
+        auto& f = t.Start();
+        auto* host = new remote::RemoteControlHost(f.Remote(), f);
+        settings::Form5& dialog = t.Open();
+        remote::RigctlPage& group = *t.Remote;
         group.Enabled->setChecked(c.enabled);
         group.Address->setText(c.address);
         t.h.toolkit.shown.clear();
         t.h.toolkit.answers = c.answers;
-        EXPECT_EQ(group.Apply(nullptr), c.applied) << c.what;
+        t.Save();
+        EXPECT_EQ(!dialog.isVisible(), c.applied) << c.what;
         ASSERT_EQ(t.h.toolkit.shown.size(), static_cast<std::size_t>(c.boxes)) << c.what;
         if (c.boxes > 0) {
             EXPECT_TRUE(t.h.toolkit.shown.back().text.contains(c.boxContains)) << c.what;
@@ -460,11 +462,11 @@ TEST(RemoteSettings, TheDialogSavesTheGroupWithoutRestartingTheTuning)
     DialogHarness d;
     auto& f = d.Start();
     auto* host = new remote::RemoteControlHost(f.Remote(), f);
-    settings::Form5& dialog = d.Open();
-    EXPECT_EQ(dialog.Remote->title(), "Удалённое управление");
-    EXPECT_TRUE(dialog.Remote->Status->text().contains("выключено"));
-    dialog.Remote->Enabled->setChecked(true);
-    dialog.Remote->Address->setText("127.0.0.1:0");
+    d.Open();
+    EXPECT_EQ(d.Remote->title(), "Удалённое управление");
+    EXPECT_TRUE(d.Remote->Status->text().contains("выключено"));
+    d.Remote->Enabled->setChecked(true);
+    d.Remote->Address->setText("127.0.0.1:0");
     d.h.log.Clear();
     d.Save();
     EXPECT_TRUE(host->Server().Listening());
@@ -475,7 +477,7 @@ TEST(RemoteSettings, TheDialogSavesTheGroupWithoutRestartingTheTuning)
     EXPECT_TRUE(f.RemoteLabel->text().startsWith("rigctl: 127.0.0.1:"));
 
     d.Open();
-    dialog.Remote->Enabled->setChecked(false);
+    d.Remote->Enabled->setChecked(false);
     d.Save();
     EXPECT_FALSE(host->Server().Listening());
     EXPECT_EQ(d.h.Read(radio::kRemote, radio::kRemoteEnabled), "0");

@@ -1,0 +1,131 @@
+#include "rigctl_page.h"
+
+#include "rigctl/window/window_link.h"
+
+#include "mainwin/form1.h"
+#include "mainwin/toolkit.h"
+#include "store/settings_store.h"
+#include "store/store_names.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace remote {
+
+using mainwin::PlaceFU;
+using settings::PageProblem;
+
+RigctlPage::RigctlPage(mainwin::Form1& main) : QGroupBox(QStringLiteral("Удалённое управление")), main_(main)
+{
+    setObjectName(QStringLiteral("FrameRemote"));
+    resize(mainwin::Px(5800), mainwin::Px(2500));
+    Enabled = new QCheckBox(QStringLiteral("Сервер rigctl (Hamlib NET rigctl)"), this);
+    Enabled->setObjectName(QStringLiteral("RemoteEnabled"));
+    PlaceFU(Enabled, 120, 300, 5500, 330);
+
+    auto* label = new QLabel(QStringLiteral("Адрес:"), this);
+    label->setObjectName(QStringLiteral("RemoteAddressLabel"));
+    PlaceFU(label, 120, 765, 900, 300);
+    Address = new QLineEdit(this);
+    Address->setObjectName(QStringLiteral("RemoteAddress"));
+    Address->setPlaceholderText(kDefaultAddress);
+    Address->setMaxLength(80);
+    PlaceFU(Address, 1080, 735, 2700, 330);
+
+    auto* hint = new QLabel(QStringLiteral("127.0.0.1 — только этот компьютер. Другой адрес открывает "
+                                           "передатчик всем в сети: у протокола нет паролей."),
+                            this);
+    hint->setObjectName(QStringLiteral("RemoteHint"));
+    hint->setWordWrap(true);
+    PlaceFU(hint, 120, 1140, 5560, 540);
+
+    Status = new QLabel(this);
+    Status->setObjectName(QStringLiteral("RemoteStatus"));
+    Status->setTextFormat(Qt::PlainText);
+    Status->setWordWrap(true);
+    PlaceFU(Status, 120, 1740, 5560, 600);
+}
+
+void RigctlPage::Fill()
+{
+    // The server is attached once the main window has loaded, after the
+    // pages were made: its news is followed from the first visit on.
+    if (RemoteControlHost* host = FindRemoteControl(main_))
+        connect(host, &RemoteControlHost::StatusChanged, this, &RigctlPage::ShowStatus, Qt::UniqueConnection);
+
+    radio::SettingsStore& store = main_.Store();
+    storedEnabled_ = store.ReadSetting(radio::kRemote, radio::kRemoteEnabled).trimmed() == QStringLiteral("1");
+    storedAddress_ = store.ReadSetting(radio::kRemote, radio::kRemoteAddress);
+    Enabled->setChecked(storedEnabled_);
+    Address->setText(storedAddress_);
+    ShowStatus();
+}
+
+void RigctlPage::ShowStatus()
+{
+    const RemoteControlHost* host = FindRemoteControl(main_);
+    Status->setText(QStringLiteral("Состояние: ") + (host ? host->StatusText() : QStringLiteral("недоступно")));
+}
+
+RigctlPage::Choice RigctlPage::Chosen() const
+{
+    Choice c;
+    c.enabled = Enabled->isChecked();
+    const QString typed = Address->text().trimmed();
+    c.address = typed.isEmpty() ? kDefaultAddress : typed;
+    c.storedAddress = storedAddress_.trimmed().isEmpty() ? kDefaultAddress : storedAddress_.trimmed();
+    c.addressChanged = c.address != c.storedAddress;
+    c.changed = c.enabled != storedEnabled_ || c.addressChanged;
+    return c;
+}
+
+std::optional<PageProblem> RigctlPage::Validate()
+{
+    const Choice c = Chosen();
+    if (!c.changed || !(c.enabled || c.addressChanged)) return std::nullopt;
+    QString problem;
+    if (!ParseListenAddress(c.address, &problem)) return PageProblem{problem, Address};
+    return std::nullopt;
+}
+
+bool RigctlPage::Confirm()
+{
+    const Choice c = Chosen();
+    // Said once, when such an address is about to be opened.
+    const bool opensNow = c.enabled && !(storedEnabled_ && !c.addressChanged);
+    if (!opensNow) return true;
+    const auto parsed = ParseListenAddress(c.address);
+    if (!parsed || IsLoopback(parsed->host)) return true;
+    const bool go = main_.Kit().Question(
+        window(), QStringLiteral("Адрес %1 доступен не только с этого компьютера. Любой, кто может "
+                                 "подключиться к нему по сети, сможет перестраивать приёмник и включать "
+                                 "передатчик: у протокола нет паролей. Открыть удалённое управление на "
+                                 "этом адресе?")
+                      .arg(parsed->Text()));
+    if (!go) Address->setFocus();
+    return go;
+}
+
+std::optional<PageProblem> RigctlPage::Apply()
+{
+    const Choice c = Chosen();
+    if (!c.changed) return std::nullopt;
+    if (RemoteControlHost* host = FindRemoteControl(main_)) {
+        const QString problem = host->Configure(c.enabled, c.address);
+        if (!problem.isEmpty()) {
+            host->Configure(storedEnabled_, c.storedAddress);   // as it was, as far as it goes
+            return PageProblem{problem, Address};
+        }
+    }
+    radio::SettingsStore& store = main_.Store();
+    if (c.enabled != storedEnabled_)
+        store.WriteSetting(radio::kRemote, radio::kRemoteEnabled, c.enabled ? QStringLiteral("1") : QStringLiteral("0"));
+    if (Address->text().trimmed() != storedAddress_.trimmed())
+        store.WriteSetting(radio::kRemote, radio::kRemoteAddress, Address->text());
+    storedEnabled_ = c.enabled;
+    storedAddress_ = Address->text();
+    return std::nullopt;
+}
+
+} // namespace remote
