@@ -24,10 +24,11 @@
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace fakes {
 
-// One entry per port write ("W<value>") or sleep ("S<ms>").
-struct PortLog {
+// The main window's port in the harness: one entry per port write
+// ("W<value>") or sleep ("S<ms>"), and a script of status values.
+struct ScriptedPortLog {
     std::vector<std::string> events;
     std::vector<int> writes;
     std::deque<std::uint8_t> statusScript;   // values ReadStatus returns, then idleStatus
@@ -36,9 +37,9 @@ struct PortLog {
     void Clear() { events.clear(); writes.clear(); }
 };
 
-class RecordingPort : public radio::ParallelPort {
+class ScriptedPort : public radio::ParallelPort {
 public:
-    explicit RecordingPort(PortLog& log) : log_(log) {}
+    explicit ScriptedPort(ScriptedPortLog& log) : log_(log) {}
     void WriteData(std::uint8_t value) override
     {
         log_.events.push_back("W" + std::to_string(value));
@@ -57,10 +58,10 @@ public:
     QString Describe() const override { return QStringLiteral("test"); }
 
 private:
-    PortLog& log_;
+    ScriptedPortLog& log_;
 };
 
-} // namespace testsupport
+} // namespace fakes
 
 namespace fakes {
 
@@ -99,6 +100,8 @@ namespace testsupport {
 
 using fakes::ScriptedToolkit;
 using fakes::ShownMessage;
+using PortLog = fakes::ScriptedPortLog;
+using RecordingPort = fakes::ScriptedPort;
 
 // A store written with the usual defaults (as after the first start).
 inline void WriteDefaults(radio::SettingsStore& store)
