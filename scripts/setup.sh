@@ -17,7 +17,9 @@ if [[ "${TELVARO_PACKAGE_TOOLS:-0}" == 1 ]]; then
 fi
 if [[ "${TELVARO_TEST_PACKAGES:-0}" == 1 ]]; then
   PACKAGES+=(xvfb xauth openbox xdotool pulseaudio pulseaudio-utils sox desktop-file-utils appstream chirp libhamlib-utils)
-  PACKAGES+=(clang-14 libfuzzer-14-dev)   # fuzz targets (fuzz/run.sh)
+  # Fuzz targets (fuzz/run.sh): libFuzzer and the sanitizer runtimes come in
+  # libclang-rt-14-dev, which clang-14 only recommends.
+  PACKAGES+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev)
 fi
 
 missing=()
