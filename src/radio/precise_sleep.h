@@ -33,8 +33,10 @@ class WakeLateness {
 public:
     static constexpr int kWindow = 128;
     // The margin covers this percentile of the wake-ups in the window: the
-    // latest two of 128 do not count.
-    static constexpr int kPercentile = 98;
+    // latest six of 128 do not count. A higher one buys little here, where
+    // the tail of the wake-ups is the machine's own pauses, and costs CPU:
+    // about 16 % of a core instead of 11 % during loads at 1 ms delays.
+    static constexpr int kPercentile = 95;
     // Added to the percentile: what the next wake-ups may have above it.
     static constexpr std::int64_t kExtraNs = 20'000;
     static constexpr std::int64_t kFloorNs = 40'000;
