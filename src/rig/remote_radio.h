@@ -34,6 +34,8 @@ struct RadioCapabilities {
     std::vector<int> stepsHz;     //!< the steps it offers, smallest first
     QString mode;                 //!< the one mode it works ("FM")
     int passbandHz = 0;           //!< its filter's width
+    int txPowerMinMw = 0;         //!< transmitter output, least and most (mW)
+    int txPowerMaxMw = 0;
 };
 
 class RemoteRadio : public QObject {

@@ -108,6 +108,8 @@ RadioCapabilities TransceiverRemote::Capabilities() const
     for (const StepChoice& c : kStepChoices) caps.stepsHz.push_back(c.khz * 1000);
     caps.mode = QStringLiteral("FM");
     caps.passbandHz = kPassbandHz;
+    caps.txPowerMinMw = kTxPowerMinMw;
+    caps.txPowerMaxMw = kTxPowerMaxMw;
     return caps;
 }
 

@@ -37,5 +37,9 @@ private:
 };
 
 inline constexpr int kPassbandHz = 15000;   //!< the receiver's FM filter
+// The transmitter's output as clients are told it: a home-built VHF set
+// of the usual kind. Hamlib wants a power range for every transmit range.
+inline constexpr int kTxPowerMinMw = 5000;
+inline constexpr int kTxPowerMaxMw = 100000;
 
 } // namespace radio

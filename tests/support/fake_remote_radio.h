@@ -73,6 +73,8 @@ struct FakeRemoteRadio : radio::RemoteRadio {
         for (const radio::StepChoice& c : radio::kStepChoices) caps.stepsHz.push_back(c.khz * 1000);
         caps.mode = QStringLiteral("FM");
         caps.passbandHz = 15000;
+        caps.txPowerMinMw = 5000;
+        caps.txPowerMaxMw = 100000;
         return caps;
     }
     void Hold(bool held)

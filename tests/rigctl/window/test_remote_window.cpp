@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -306,6 +307,10 @@ TEST(RemoteServer, DebianRigctlDrivesTheWindow)
     EXPECT_TRUE(r.out.contains("VFO list: VFOA"));
     EXPECT_TRUE(r.out.contains("PTT type:\tRig capable"));
     EXPECT_TRUE(r.out.contains("DCD type:\tRig capable"));
+    // Hamlib's check of the ranges it was told (a transmit range without a power is "Bad (-3)").
+    EXPECT_TRUE(r.out.contains(QRegularExpression("RX ranges #1 status[^\\n]*:\\s*OK"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QRegularExpression("TX ranges #1 status[^\\n]*:\\s*OK")));
+    EXPECT_FALSE(r.out.contains(QRegularExpression("Overall backend warnings:[^\\n]*TX")));
 }
 
 TEST(RemoteServer, GarbageClosesOnlyThatConnection)
@@ -483,3 +488,4 @@ TEST(RemoteSettings, TheDialogSavesTheGroupWithoutRestartingTheTuning)
     EXPECT_EQ(d.h.Read(radio::kRemote, radio::kRemoteEnabled), "0");
     EXPECT_EQ(f.RemoteLabel->text(), "rigctl: выключено");
 }
+
