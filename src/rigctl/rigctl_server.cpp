@@ -40,7 +40,7 @@ std::optional<ListenAddress> ParseListenAddress(const QString& text, QString* pr
     }
     bool ok = false;
     const uint number = port.toUInt(&ok);
-    if (!ok || number > 65535)
+    if (!ok || number == 0 || number > 65535)
         return fail(QStringLiteral("Порт в адресе \"%1\" должен быть числом от 1 до 65535.").arg(t));
     ListenAddress a;
     a.port = static_cast<quint16>(number);

@@ -23,7 +23,7 @@ inline const QString kDefaultAddress = QStringLiteral("127.0.0.1:4532");
 
 struct ListenAddress {
     QHostAddress host;
-    quint16 port = 0;   // 0: any free port (tests)
+    quint16 port = 0;
     QString Text() const;
 };
 

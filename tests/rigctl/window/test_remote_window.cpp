@@ -34,6 +34,15 @@ std::vector<int> Concat(std::vector<int> a, const std::vector<int>& b)
     return a;
 }
 
+// A loopback address no one listens on now (port 0 is not an address the
+// server takes).
+QString FreeLoopbackAddress()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return {};
+    return QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
+}
+
 struct RemoteFixture {
     MainWindowHarness h;
     mainwin::Form1* f = nullptr;
@@ -268,7 +277,7 @@ TEST(RemoteServer, DebianRigctlDrivesTheWindow)
     RemoteFixture t;
     auto& f = *t.f;
     auto* host = new remote::RemoteControlHost(f.Remote(), f);
-    ASSERT_EQ(host->Configure(true, "127.0.0.1:0"), "");
+    ASSERT_EQ(host->Configure(true, FreeLoopbackAddress()), "");
     const QString where = host->Server().Address();
     ASSERT_TRUE(where.startsWith("127.0.0.1:"));
     auto run = [&](QStringList commands, const QByteArray& input = {}) {
@@ -317,7 +326,7 @@ TEST(RemoteServer, GarbageClosesOnlyThatConnection)
 {
     RemoteFixture t;
     auto* host = new remote::RemoteControlHost(t.f->Remote(), *t.f);
-    ASSERT_EQ(host->Configure(true, "127.0.0.1:0"), "");
+    ASSERT_EQ(host->Configure(true, FreeLoopbackAddress()), "");
     const quint16 port = host->Server().Address().section(':', -1).toUShort();
 
     QTcpSocket patient;   // a client with nothing to say stays served
@@ -388,6 +397,7 @@ TEST(RemoteServer, ListenAddressesAreReadStrictly)
         {"192.168.1.5:4532", true, false, "192.168.1.5:4532"},
         {"127.0.0.1", false, false, ""},
         {"127.0.0.1:70000", false, false, ""},
+        {"127.0.0.1:0", false, false, ""},   // not "any free port": a client could never find it
         {"127.0.0.1:abc", false, false, ""},
         {"127.0.0.1:-1", false, false, ""},
         {"radio.local:4532", false, false, ""},
@@ -422,7 +432,7 @@ TEST(RemoteSettings, GroupSavesAppliesAndWarns)
         int boxes;
         QString boxContains;
     } cases[] = {
-        {"loopback", true, "127.0.0.1:0", {}, true, 0, ""},
+        {"loopback", true, FreeLoopbackAddress(), {}, true, 0, ""},
         {"off", false, "", {}, true, 0, ""},
         {"not an address", true, "radio:4532", {}, false, 1, "не IP-адрес"},
         {"no port", true, "127.0.0.1", {}, false, 1, "адрес:порт"},
@@ -471,12 +481,13 @@ TEST(RemoteSettings, TheDialogSavesTheGroupWithoutRestartingTheTuning)
     EXPECT_EQ(d.Remote->title(), "Удалённое управление");
     EXPECT_TRUE(d.Remote->Status->text().contains("выключено"));
     d.Remote->Enabled->setChecked(true);
-    d.Remote->Address->setText("127.0.0.1:0");
+    const QString address = FreeLoopbackAddress();
+    d.Remote->Address->setText(address);
     d.h.log.Clear();
     d.Save();
     EXPECT_TRUE(host->Server().Listening());
     EXPECT_EQ(d.h.Read(radio::kRemote, radio::kRemoteEnabled), "1");
-    EXPECT_EQ(d.h.Read(radio::kRemote, radio::kRemoteAddress), "127.0.0.1:0");
+    EXPECT_EQ(d.h.Read(radio::kRemote, radio::kRemoteAddress), address);
     EXPECT_EQ(d.h.Read(radio::kFlags, radio::kLock), "1");
     EXPECT_TRUE(d.h.log.writes.empty());
     EXPECT_TRUE(f.RemoteLabel->text().startsWith("rigctl: 127.0.0.1:"));
