@@ -6,6 +6,10 @@
 #include <QTcpSocket>
 #include <algorithm>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 namespace remote {
 
 QString ListenAddress::Text() const
@@ -56,6 +60,24 @@ bool IsLoopback(const QHostAddress& host)
 {
     return host.isLoopback();
 }
+
+namespace {
+
+// A client whose machine froze or lost power sends no close: without
+// probes its connection, and a transmission it keyed, would last forever.
+// Idle 20 s, then 4 probes 5 s apart: gone within about 40 s.
+void ProbeWhileIdle(QTcpSocket& socket)
+{
+    socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    const auto fd = static_cast<int>(socket.socketDescriptor());
+    if (fd < 0) return;
+    const int idle = 20, interval = 5, count = 4;
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
+}
+
+} // namespace
 
 // One client: its socket and its protocol session.
 class RigctlServer::Connection {
@@ -149,6 +171,7 @@ void RigctlServer::Accept()
         }
         raw->setParent(nullptr);
         raw->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        ProbeWhileIdle(*raw);
         auto connection = std::make_unique<Connection>(raw, radio_);
         connection->id = ++lastId_;
         const quint64 id = connection->id;

@@ -44,6 +44,8 @@ inline const QString kSimulatorStations = QStringLiteral("Stations");
 inline const QString kRemote = QStringLiteral("Remote");
 inline const QString kRemoteEnabled = QStringLiteral("Enabled");   // "1" on, anything else off
 inline const QString kRemoteAddress = QStringLiteral("Address");   // HOST:PORT
+// Seconds a client's transmission may last (0: no limit).
+inline const QString kRemoteTransmitLimit = QStringLiteral("TransmitLimit");
 
 // Scanner extras: lockouts, priority channel, resume delay.
 inline const QString kScan = QStringLiteral("Scan");

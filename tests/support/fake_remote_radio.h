@@ -56,6 +56,9 @@ struct FakeRemoteRadio : radio::RemoteRadio {
         tx = false;
         emit transmitChanged(false);
     }
+    int limitSeconds = 180;
+    int TransmitLimit() const override { return limitSeconds; }
+    void SetTransmitLimit(int seconds) override { limitSeconds = seconds; }
     int StepHz() const override { return step; }
     radio::RemoteResult SetStep(int to) override
     {

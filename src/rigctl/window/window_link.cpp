@@ -5,6 +5,7 @@
 #include "base/leading_number.h"
 #include "store/settings_store.h"
 #include "store/store_names.h"
+#include "rig/transmit_limit.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -16,7 +17,7 @@
 namespace remote {
 
 RemoteControlHost::RemoteControlHost(radio::RemoteRadio& radio, mainwin::Form1& form)
-    : QObject(&form), form_(form), server_(radio)
+    : QObject(&form), form_(form), radio_(radio), server_(radio)
 {
     setObjectName(QStringLiteral("RemoteControlHost"));
     connect(&server_, &RigctlServer::StateChanged, this, &RemoteControlHost::ShowStatus);
@@ -36,9 +37,17 @@ QString RemoteControlHost::Configure(bool enabled, const QString& address)
     return server_.Listen(address.trimmed().isEmpty() ? kDefaultAddress : address);
 }
 
+int ReadTransmitLimit(const QString& stored)
+{
+    bool ok = false;
+    const int seconds = stored.trimmed().toInt(&ok);
+    return ok && seconds >= 0 ? seconds : radio::kDefaultTransmitLimitSeconds;
+}
+
 QString RemoteControlHost::ConfigureFromStore()
 {
     radio::SettingsStore& store = form_.Store();
+    radio_.SetTransmitLimit(ReadTransmitLimit(store.ReadSetting(radio::kRemote, radio::kRemoteTransmitLimit)));
     return Configure(store.ReadSetting(radio::kRemote, radio::kRemoteEnabled).trimmed() == QStringLiteral("1"),
                      store.ReadSetting(radio::kRemote, radio::kRemoteAddress, kDefaultAddress));
 }

@@ -26,7 +26,7 @@ public:
     // Starts or stops the server as asked. Returns the problem when it
     // cannot listen (the program then goes on without it), else empty.
     QString Configure(bool enabled, const QString& address);
-    // From the store, at program start.
+    // From the store, at program start; the transmit limit too.
     QString ConfigureFromStore();
 
     bool Enabled() const { return enabled_; }
@@ -41,9 +41,14 @@ private:
     void ShowStatus();
 
     mainwin::Form1& form_;
+    radio::RemoteRadio& radio_;
     RigctlServer server_;
     bool enabled_ = false;
 };
+
+// "[Remote] TransmitLimit" in seconds: the default when absent or not a
+// whole number of at least 0.
+int ReadTransmitLimit(const QString& stored);
 
 // The host of the window, if the program has one.
 RemoteControlHost* FindRemoteControl(mainwin::Form1& form);

@@ -24,6 +24,11 @@
 #include <gtest/gtest.h>
 #include <random>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 using namespace testsupport;
 
 namespace {
@@ -500,3 +505,66 @@ TEST(RemoteSettings, TheDialogSavesTheGroupWithoutRestartingTheTuning)
     EXPECT_EQ(f.RemoteLabel->text(), "rigctl: выключено");
 }
 
+// ---------------------------------------------------------------- keepalive
+
+namespace {
+
+// The server's end of the connection whose client end is `clientPort`.
+int ServerSideSocket(quint16 serverPort, quint16 clientPort)
+{
+    for (int fd = 0; fd < 1024; ++fd) {
+        sockaddr_in local{}, peer{};
+        socklen_t n = sizeof local, m = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &n) != 0 || local.sin_family != AF_INET) continue;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &m) != 0) continue;
+        if (ntohs(local.sin_port) == serverPort && ntohs(peer.sin_port) == clientPort) return fd;
+    }
+    return -1;
+}
+
+int IntOption(int fd, int level, int name)
+{
+    int value = -1;
+    socklen_t n = sizeof value;
+    return getsockopt(fd, level, name, &value, &n) == 0 ? value : -1;
+}
+
+} // namespace
+
+// A client whose machine lost power leaves no close behind: keepalive
+// probes find it within a minute or so and end its session.
+TEST(RemoteServer, ClientConnectionsAreProbedByKeepalive)
+{
+    RemoteFixture t;
+    auto* host = new remote::RemoteControlHost(t.f->Remote(), *t.f);
+    ASSERT_EQ(host->Configure(true, FreeLoopbackAddress()), "");
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, host->Server().Address().section(':', -1).toUShort());
+    ASSERT_TRUE(client.waitForConnected(5000));
+    for (int i = 0; i < 100 && host->Server().ClientCount() == 0; ++i) Spin(10);
+    ASSERT_EQ(host->Server().ClientCount(), 1);
+    const int fd = ServerSideSocket(host->Server().Address().section(':', -1).toUShort(), client.localPort());
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(IntOption(fd, SOL_SOCKET, SO_KEEPALIVE), 1);
+    const int idle = IntOption(fd, IPPROTO_TCP, TCP_KEEPIDLE);
+    const int interval = IntOption(fd, IPPROTO_TCP, TCP_KEEPINTVL);
+    const int count = IntOption(fd, IPPROTO_TCP, TCP_KEEPCNT);
+    EXPECT_GT(idle, 0);
+    EXPECT_GT(interval, 0);
+    EXPECT_GT(count, 0);
+    EXPECT_LE(idle + interval * count, 90);
+}
+
+TEST(RemoteServer, TheTransmitLimitComesFromTheStore)
+{
+    const struct {
+        const char* stored;   // nullptr: absent
+        int seconds;
+    } cases[] = {{nullptr, 180}, {"60", 60}, {" 0 ", 0}, {"abc", 180}, {"-5", 180}};
+    for (const auto& c : cases) {
+        RemoteFixture t;
+        if (c.stored) t.h.store->WriteSetting(radio::kRemote, radio::kRemoteTransmitLimit, c.stored);
+        remote::AttachRemoteControl(*t.f);
+        EXPECT_EQ(t.f->Remote().TransmitLimit(), c.seconds) << (c.stored ? c.stored : "absent");
+    }
+}
