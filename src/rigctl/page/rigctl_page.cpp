@@ -91,20 +91,21 @@ std::optional<PageProblem> RigctlPage::Validate()
 
 bool RigctlPage::Confirm()
 {
+    confirmed_.clear();
     const Choice c = Chosen();
     // Said once, when such an address is about to be opened.
     const bool opensNow = c.enabled && !(storedEnabled_ && !c.addressChanged);
     if (!opensNow) return true;
     const auto parsed = ParseListenAddress(c.address);
-    if (!parsed || IsLoopback(parsed->host)) return true;
-    const bool go = main_.Kit().Question(
-        window(), QStringLiteral("Адрес %1 доступен не только с этого компьютера. Любой, кто может "
-                                 "подключиться к нему по сети, сможет перестраивать приёмник и включать "
-                                 "передатчик: у протокола нет паролей. Открыть удалённое управление на "
-                                 "этом адресе?")
-                      .arg(parsed->Text()));
-    if (!go) Address->setFocus();
-    return go;
+    if (!parsed) return true;
+    if (!IsLoopback(parsed->host)) {
+        if (!main_.Kit().Question(window(), OpenAddressQuestion(parsed->Text()))) {
+            Address->setFocus();
+            return false;
+        }
+        confirmed_ = c.address;
+    }
+    return true;
 }
 
 std::optional<PageProblem> RigctlPage::Apply()
@@ -123,6 +124,7 @@ std::optional<PageProblem> RigctlPage::Apply()
         store.WriteSetting(radio::kRemote, radio::kRemoteEnabled, c.enabled ? QStringLiteral("1") : QStringLiteral("0"));
     if (Address->text().trimmed() != storedAddress_.trimmed())
         store.WriteSetting(radio::kRemote, radio::kRemoteAddress, Address->text());
+    if (!confirmed_.isEmpty()) store.WriteSetting(radio::kRemote, radio::kRemoteConfirmed, confirmed_);
     storedEnabled_ = c.enabled;
     storedAddress_ = Address->text();
     return std::nullopt;

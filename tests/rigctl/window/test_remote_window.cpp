@@ -505,6 +505,57 @@ TEST(RemoteSettings, TheDialogSavesTheGroupWithoutRestartingTheTuning)
     EXPECT_EQ(f.RemoteLabel->text(), "rigctl: выключено");
 }
 
+// ---------------------------------------------------------------- start from the store
+
+// What the store says at start: an address other computers can reach
+// opens only once the user has said Yes to exactly that address.
+TEST(RemoteServer, TheStoreIsHeardAtStartAndAnOpenAddressNeedsItsOwnYes)
+{
+    const QString loopback = FreeLoopbackAddress();
+    const QString open = QStringLiteral("192.0.2.1:4532");   // TEST-NET: asked about, then cannot open
+    const struct {
+        const char* what;
+        const char* enabled;
+        QString address;
+        QString confirmed;   // empty: no confirmation stored
+        std::deque<bool> answers;
+        bool asked;
+        bool listens;
+        QString confirmedAfter;   // empty: none stored
+        int boxes;
+    } cases[] = {
+        {"on", "1", loopback, {}, {}, false, true, {}, 0},
+        {"off", "0", loopback, {}, {}, false, false, {}, 0},
+        {"open, never confirmed, No", "1", open, {}, {false}, true, false, {}, 1},
+        {"open, never confirmed, Yes", "1", open, {}, {true}, true, false, open, 2},
+        {"open, confirmed", "1", open, open, {}, false, false, open, 1},
+        {"open, edited by hand", "1", QStringLiteral("192.0.2.1:4533"), open, {false}, true, false, open, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoteFixture t;
+        t.h.store->WriteSetting(radio::kRemote, radio::kRemoteEnabled, QString::fromLatin1(c.enabled));
+        t.h.store->WriteSetting(radio::kRemote, radio::kRemoteAddress, c.address);
+        if (!c.confirmed.isEmpty()) t.h.store->WriteSetting(radio::kRemote, radio::kRemoteConfirmed, c.confirmed);
+        t.h.toolkit.shown.clear();
+        t.h.toolkit.answers = c.answers;
+        remote::RemoteControlHost* host = remote::AttachRemoteControl(*t.f);
+        ASSERT_EQ(t.h.toolkit.shown.size(), static_cast<std::size_t>(c.boxes));
+        if (c.asked) {
+            EXPECT_EQ(t.h.toolkit.shown[0].buttons, mainwin::MessageButtons::YesNo);
+            EXPECT_TRUE(t.h.toolkit.shown[0].text.contains(c.address));
+            EXPECT_TRUE(t.h.toolkit.shown[0].text.contains("нет паролей"));
+        }
+        if (c.boxes > 0) EXPECT_TRUE(t.h.toolkit.shown.back().text.contains(c.address));
+        EXPECT_EQ(host->Server().Listening(), c.listens);
+        if (c.asked && c.answers.front() == false) {
+            EXPECT_TRUE(host->StatusText().contains("не подтверждён")) << host->StatusText().toStdString();
+        }
+        EXPECT_EQ(t.h.Read(radio::kRemote, radio::kRemoteConfirmed),
+                  c.confirmedAfter.isEmpty() ? QStringLiteral("<absent>") : c.confirmedAfter);
+    }
+}
+
 // ---------------------------------------------------------------- keepalive
 
 namespace {
