@@ -6,6 +6,7 @@
 #include "mainwin/toolkit.h"
 #include "store/settings_store.h"
 #include "store/store_names.h"
+#include "store/store_switch.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -55,7 +56,7 @@ void RigctlPage::Fill()
         connect(host, &RemoteControlHost::StatusChanged, this, &RigctlPage::ShowStatus, Qt::UniqueConnection);
 
     radio::SettingsStore& store = main_.Store();
-    storedEnabled_ = store.ReadSetting(radio::kRemote, radio::kRemoteEnabled).trimmed() == QStringLiteral("1");
+    storedEnabled_ = radio::ReadSwitch(store, radio::kRemote, radio::kRemoteEnabled);
     storedAddress_ = store.ReadSetting(radio::kRemote, radio::kRemoteAddress);
     Enabled->setChecked(storedEnabled_);
     Address->setText(storedAddress_);

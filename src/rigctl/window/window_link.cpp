@@ -5,6 +5,7 @@
 #include "base/leading_number.h"
 #include "store/settings_store.h"
 #include "store/store_names.h"
+#include "store/store_switch.h"
 #include "rig/transmit_limit.h"
 
 #include <QLabel>
@@ -58,7 +59,7 @@ QString RemoteControlHost::ConfigureFromStore()
 {
     radio::SettingsStore& store = form_.Store();
     radio_.SetTransmitLimit(ReadTransmitLimit(store.ReadSetting(radio::kRemote, radio::kRemoteTransmitLimit)));
-    const bool enabled = store.ReadSetting(radio::kRemote, radio::kRemoteEnabled).trimmed() == QStringLiteral("1");
+    const bool enabled = radio::ReadSwitch(store, radio::kRemote, radio::kRemoteEnabled);
     const QString address = store.ReadSetting(radio::kRemote, radio::kRemoteAddress, kDefaultAddress).trimmed();
     const auto parsed = ParseListenAddress(address.isEmpty() ? kDefaultAddress : address);
     // A store edited by hand is no Yes: the Yes goes with the address it was given to.

@@ -507,8 +507,9 @@ TEST(RemoteSettings, TheDialogSavesTheGroupWithoutRestartingTheTuning)
 
 // ---------------------------------------------------------------- start from the store
 
-// What the store says at start: an address other computers can reach
-// opens only once the user has said Yes to exactly that address.
+// What the store says at start: "true" switches on as "1" does, and an
+// address other computers can reach opens only once the user has said Yes
+// to exactly that address.
 TEST(RemoteServer, TheStoreIsHeardAtStartAndAnOpenAddressNeedsItsOwnYes)
 {
     const QString loopback = FreeLoopbackAddress();
@@ -524,11 +525,12 @@ TEST(RemoteServer, TheStoreIsHeardAtStartAndAnOpenAddressNeedsItsOwnYes)
         QString confirmedAfter;   // empty: none stored
         int boxes;
     } cases[] = {
-        {"on", "1", loopback, {}, {}, false, true, {}, 0},
-        {"off", "0", loopback, {}, {}, false, false, {}, 0},
+        {"true", "true", loopback, {}, {}, false, true, {}, 0},
+        {"TRUE, padded", " TRUE ", loopback, {}, {}, false, true, {}, 0},
+        {"false", "false", loopback, {}, {}, false, false, {}, 0},
         {"open, never confirmed, No", "1", open, {}, {false}, true, false, {}, 1},
         {"open, never confirmed, Yes", "1", open, {}, {true}, true, false, open, 2},
-        {"open, confirmed", "1", open, open, {}, false, false, open, 1},
+        {"open, confirmed", "true", open, open, {}, false, false, open, 1},
         {"open, edited by hand", "1", QStringLiteral("192.0.2.1:4533"), open, {false}, true, false, open, 1},
     };
     for (const auto& c : cases) {
