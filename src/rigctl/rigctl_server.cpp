@@ -131,6 +131,19 @@ QString RigctlServer::Listen(const QString& address)
     return {};
 }
 
+QString RigctlServer::CheckListen(const QString& address) const
+{
+    QString why;
+    const auto parsed = ParseListenAddress(address, &why);
+    if (!parsed) return why;
+    if (Listening() && listener_->serverAddress() == parsed->host && listener_->serverPort() == parsed->port) return {};
+    QTcpServer probe;
+    if (!probe.listen(parsed->host, parsed->port))
+        return QStringLiteral("Не удалось открыть %1: %2").arg(parsed->Text(), probe.errorString());
+    probe.close();
+    return {};
+}
+
 void RigctlServer::Stop()
 {
     // Each session ends as if its client had gone: a transmission it keyed ends.

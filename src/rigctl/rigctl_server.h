@@ -44,6 +44,9 @@ public:
     // clients of the old address are let go). Returns the problem, or an
     // empty text when it listens.
     QString Listen(const QString& address);
+    // Whether Listen(address) would succeed now, found without listening
+    // there (the address in use already passes): the problem, or empty.
+    QString CheckListen(const QString& address) const;
     // Stops listening and closes every connection.
     void Stop();
 

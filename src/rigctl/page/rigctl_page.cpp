@@ -106,6 +106,15 @@ bool RigctlPage::Confirm()
         }
         confirmed_ = c.address;
     }
+    // Taken by another program, or not this computer's: found now, while
+    // no page has changed anything yet.
+    if (RemoteControlHost* host = FindRemoteControl(main_)) {
+        if (const QString problem = host->Server().CheckListen(c.address); !problem.isEmpty()) {
+            main_.Kit().Error(window(), QStringLiteral("Не сохранено: «%1».\n%2").arg(title(), problem));
+            Address->setFocus();
+            return false;
+        }
+    }
     return true;
 }
 

@@ -31,7 +31,8 @@ public:
     std::optional<settings::PageProblem> Validate() override;
     // Anyone who reaches an address other than this computer's own can key
     // the transmitter: opening one needs the user's Yes, stored with the
-    // address for the next start.
+    // address for the next start. An address that cannot be listened on
+    // now stops the save here, before any page has applied anything.
     bool Confirm() override;
     // Restarts the server as chosen and saves what changed. When the server
     // cannot listen there, it goes on as before and nothing is saved.

@@ -14,6 +14,7 @@
 #include "settings/dialog_harness.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
@@ -556,6 +557,49 @@ TEST(RemoteServer, TheStoreIsHeardAtStartAndAnOpenAddressNeedsItsOwnYes)
         EXPECT_EQ(t.h.Read(radio::kRemote, radio::kRemoteConfirmed),
                   c.confirmedAfter.isEmpty() ? QStringLiteral("<absent>") : c.confirmedAfter);
     }
+}
+
+// ---------------------------------------------------------------- whole saves
+
+TEST(RemoteSettings, AnAddressThatCannotBeOpenedStopsTheWholeSave)
+{
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
+    const QString takenAddress = QStringLiteral("127.0.0.1:%1").arg(taken.serverPort());
+    DialogHarness d;
+    auto& f = d.Start();
+    auto* host = new remote::RemoteControlHost(f.Remote(), f);
+    auto& dialog = d.Open();
+    const QByteArray before = d.StoreFile();
+    // Pages before the server's and after it, changed with it.
+    d.Audio->Input->setCurrentIndex(1);
+    d.ScanExtras->PriorityChannel->setText("3");
+    d.Remote->Enabled->setChecked(true);
+    d.Remote->Address->setText(takenAddress);
+    d.h.toolkit.shown.clear();
+    d.Save();
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(d.h.toolkit.shown.size(), 1u);
+    EXPECT_TRUE(d.h.toolkit.shown[0].text.contains("Удалённое управление"));
+    EXPECT_TRUE(d.h.toolkit.shown[0].text.contains(takenAddress));
+    EXPECT_EQ(d.StoreFile(), before);
+    EXPECT_FALSE(host->Server().Listening());
+
+    // The same address with its listener gone: everything is saved.
+    taken.close();
+    d.Save();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(d.h.Read("Audio", "Input"), "virtual");
+    EXPECT_EQ(d.h.Read("Scan", "PriorityChannel"), "3");
+    EXPECT_EQ(d.h.Read(radio::kRemote, radio::kRemoteAddress), takenAddress);
+    EXPECT_TRUE(host->Server().Listening());
+
+    // Saving what already runs tries no second bind on its own address.
+    d.Open();
+    d.Remote->Address->setText(" " + takenAddress);
+    d.Save();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(host->Server().Listening());
 }
 
 // ---------------------------------------------------------------- keepalive
