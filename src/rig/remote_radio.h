@@ -34,6 +34,8 @@ struct RadioCapabilities {
     std::vector<int> stepsHz;     //!< the steps it offers, smallest first
     QString mode;                 //!< the one mode it works ("FM")
     int passbandHz = 0;           //!< its filter's width
+    int txPowerMinMw = 0;         //!< transmitter output, least and most (mW)
+    int txPowerMaxMw = 0;
 };
 
 class RemoteRadio : public QObject {
@@ -57,6 +59,10 @@ public:
     virtual std::uint64_t TransmitCount() const = 0;
     // Leaves transmit because the client that keyed it is gone; `client` is shown.
     virtual void DropTransmit(const QString& client) = 0;
+    // Seconds a transmission a client keyed may last before it is ended
+    // (0: as long as the client likes). The same for every face.
+    virtual int TransmitLimit() const = 0;
+    virtual void SetTransmitLimit(int seconds) = 0;
 
     virtual int StepHz() const = 0;
     virtual RemoteResult SetStep(int hz) = 0;

@@ -7,12 +7,21 @@
 
 namespace radio {
 
-TransceiverRemote::TransceiverRemote(Transceiver& radio, ControlPanel& panel, QObject* parent)
-    : RemoteRadio(parent), radio_(radio), panel_(panel), lastStepHz_(StepHz())
+TransceiverRemote::TransceiverRemote(Transceiver& radio, ControlPanel& panel, std::unique_ptr<OneShotTimer> limitTimer,
+                                     QObject* parent)
+    : RemoteRadio(parent),
+      radio_(radio),
+      panel_(panel),
+      lastStepHz_(StepHz()),
+      limitTimer_(limitTimer ? std::move(limitTimer) : MakeOneShotTimer())
 {
     connect(&radio_, &Transceiver::shownChanged, this, [this] { emit frequencyChanged(FrequencyHz()); });
     connect(&radio_, &Transceiver::carrierChanged, this, &RemoteRadio::carrierChanged);
     connect(&radio_, &Transceiver::transmitChanged, this, &RemoteRadio::transmitChanged);
+    // However a transmission ends, its limit has nothing left to end.
+    connect(&radio_, &Transceiver::transmitChanged, this, [this](bool on) {
+        if (!on) limitTimer_->Stop();
+    });
     connect(&radio_, &Transceiver::lockChanged, this, &RemoteRadio::controlsChanged);
     // A new step always comes with a load (the options start over at the
     // lower edge), so the loads are where a step change shows.
@@ -71,7 +80,25 @@ RemoteResult TransceiverRemote::SetTransmit(bool on, const QString& client)
         }
     }
     panel_.SwitchTransmit(on);
-    return radio_.Transmitting() == on ? RemoteResult::Ok : RemoteResult::Refused;
+    if (radio_.Transmitting() != on) return RemoteResult::Refused;
+    if (on) StartLimit(client);
+    return RemoteResult::Ok;
+}
+
+void TransceiverRemote::StartLimit(const QString& client)
+{
+    if (limitSeconds_ == 0) return;
+    const std::uint64_t keyed = radio_.TransmitCount();
+    const int seconds = limitSeconds_;
+    limitTimer_->Start(std::chrono::seconds(seconds), [this, keyed, seconds, client] {
+        // Only the transmission the client keyed, as a radio's time-out timer does.
+        if (!radio_.Transmitting() || radio_.TransmitCount() != keyed) return;
+        panel_.SwitchTransmit(false);
+        panel_.ShowStatus(QStringLiteral("Передача выключена: удалённый клиент %1 передавал дольше %2 с "
+                                         "(предел [Remote] TransmitLimit).")
+                              .arg(client)
+                              .arg(seconds));
+    });
 }
 
 std::uint64_t TransceiverRemote::TransmitCount() const
@@ -85,6 +112,13 @@ void TransceiverRemote::DropTransmit(const QString& client)
     panel_.SwitchTransmit(false);
     panel_.ShowStatus(
         QStringLiteral("Передача выключена: удалённый клиент %1, включивший её, отключился.").arg(client));
+}
+
+TransceiverRemote::~TransceiverRemote() = default;
+
+void TransceiverRemote::SetTransmitLimit(int seconds)
+{
+    limitSeconds_ = seconds > 0 ? seconds : 0;
 }
 
 int TransceiverRemote::StepHz() const
@@ -108,6 +142,8 @@ RadioCapabilities TransceiverRemote::Capabilities() const
     for (const StepChoice& c : kStepChoices) caps.stepsHz.push_back(c.khz * 1000);
     caps.mode = QStringLiteral("FM");
     caps.passbandHz = kPassbandHz;
+    caps.txPowerMinMw = kTxPowerMinMw;
+    caps.txPowerMaxMw = kTxPowerMaxMw;
     return caps;
 }
 

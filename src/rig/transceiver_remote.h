@@ -6,6 +6,9 @@
 
 #include "control_panel.h"
 #include "remote_radio.h"
+#include "transmit_limit.h"
+
+#include <memory>
 
 namespace radio {
 
@@ -14,7 +17,10 @@ class Transceiver;
 class TransceiverRemote : public RemoteRadio {
     Q_OBJECT
 public:
-    TransceiverRemote(Transceiver& radio, ControlPanel& panel, QObject* parent = nullptr);
+    // `limitTimer` ends a client's transmission at the limit (none: a QTimer).
+    TransceiverRemote(Transceiver& radio, ControlPanel& panel, std::unique_ptr<OneShotTimer> limitTimer = nullptr,
+                      QObject* parent = nullptr);
+    ~TransceiverRemote() override;
 
     std::int64_t FrequencyHz() const override;
     RemoteResult Tune(double hz) override;
@@ -23,6 +29,8 @@ public:
     RemoteResult SetTransmit(bool on, const QString& client) override;
     std::uint64_t TransmitCount() const override;
     void DropTransmit(const QString& client) override;
+    int TransmitLimit() const override { return limitSeconds_; }
+    void SetTransmitLimit(int seconds) override;
     int StepHz() const override;
     RemoteResult SetStep(int hz) override;
     RadioCapabilities Capabilities() const override;
@@ -30,12 +38,20 @@ public:
 private:
     // A scan runs, or the set transmits: retuning is the holder's.
     bool RetuneLocked() const;
+    // Ends the transmission `client` has just keyed once the limit has passed.
+    void StartLimit(const QString& client);
 
     Transceiver& radio_;
     ControlPanel& panel_;
     int lastStepHz_ = 0;
+    std::unique_ptr<OneShotTimer> limitTimer_;
+    int limitSeconds_ = kDefaultTransmitLimitSeconds;
 };
 
 inline constexpr int kPassbandHz = 15000;   //!< the receiver's FM filter
+// The transmitter's output as clients are told it: a home-built VHF set
+// of the usual kind. Hamlib wants a power range for every transmit range.
+inline constexpr int kTxPowerMinMw = 5000;
+inline constexpr int kTxPowerMaxMw = 100000;
 
 } // namespace radio

@@ -6,6 +6,10 @@
 #include <QTcpSocket>
 #include <algorithm>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 namespace remote {
 
 QString ListenAddress::Text() const
@@ -40,7 +44,7 @@ std::optional<ListenAddress> ParseListenAddress(const QString& text, QString* pr
     }
     bool ok = false;
     const uint number = port.toUInt(&ok);
-    if (!ok || number > 65535)
+    if (!ok || number == 0 || number > 65535)
         return fail(QStringLiteral("Порт в адресе \"%1\" должен быть числом от 1 до 65535.").arg(t));
     ListenAddress a;
     a.port = static_cast<quint16>(number);
@@ -56,6 +60,24 @@ bool IsLoopback(const QHostAddress& host)
 {
     return host.isLoopback();
 }
+
+namespace {
+
+// A client whose machine froze or lost power sends no close: without
+// probes its connection, and a transmission it keyed, would last forever.
+// Idle 20 s, then 4 probes 5 s apart: gone within about 40 s.
+void ProbeWhileIdle(QTcpSocket& socket)
+{
+    socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    const auto fd = static_cast<int>(socket.socketDescriptor());
+    if (fd < 0) return;
+    const int idle = 20, interval = 5, count = 4;
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
+}
+
+} // namespace
 
 // One client: its socket and its protocol session.
 class RigctlServer::Connection {
@@ -109,6 +131,19 @@ QString RigctlServer::Listen(const QString& address)
     return {};
 }
 
+QString RigctlServer::CheckListen(const QString& address) const
+{
+    QString why;
+    const auto parsed = ParseListenAddress(address, &why);
+    if (!parsed) return why;
+    if (Listening() && listener_->serverAddress() == parsed->host && listener_->serverPort() == parsed->port) return {};
+    QTcpServer probe;
+    if (!probe.listen(parsed->host, parsed->port))
+        return QStringLiteral("Не удалось открыть %1: %2").arg(parsed->Text(), probe.errorString());
+    probe.close();
+    return {};
+}
+
 void RigctlServer::Stop()
 {
     // Each session ends as if its client had gone: a transmission it keyed ends.
@@ -149,6 +184,7 @@ void RigctlServer::Accept()
         }
         raw->setParent(nullptr);
         raw->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        ProbeWhileIdle(*raw);
         auto connection = std::make_unique<Connection>(raw, radio_);
         connection->id = ++lastId_;
         const quint64 id = connection->id;

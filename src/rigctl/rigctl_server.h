@@ -23,7 +23,7 @@ inline const QString kDefaultAddress = QStringLiteral("127.0.0.1:4532");
 
 struct ListenAddress {
     QHostAddress host;
-    quint16 port = 0;   // 0: any free port (tests)
+    quint16 port = 0;
     QString Text() const;
 };
 
@@ -44,6 +44,9 @@ public:
     // clients of the old address are let go). Returns the problem, or an
     // empty text when it listens.
     QString Listen(const QString& address);
+    // Whether Listen(address) would succeed now, found without listening
+    // there (the address in use already passes): the problem, or empty.
+    QString CheckListen(const QString& address) const;
     // Stops listening and closes every connection.
     void Stop();
 

@@ -289,9 +289,12 @@ QByteArray RigctlDumpState(const RadioCapabilities& caps)
          "2\n"    // model: NET rigctl
          "0\n";   // ITU region
     // Receive and transmit ranges: FM (0x20) on VFO A (0x1), no antenna choice.
+    // Transmit power in mW (receive: none); Hamlib calls a transmit range
+    // without one bad.
     s += lower + ' ' + upper + " 0x20 -1 -1 0x1 0x0\n";
     s += "0 0 0 0 0 0 0\n";
-    s += lower + ' ' + upper + " 0x20 -1 -1 0x1 0x0\n";
+    s += lower + ' ' + upper + " 0x20 " + QByteArray::number(caps.txPowerMinMw) + ' ' +
+         QByteArray::number(caps.txPowerMaxMw) + " 0x1 0x0\n";
     s += "0 0 0 0 0 0 0\n";
     for (int hz : caps.stepsHz) s += "0x20 " + QByteArray::number(hz) + '\n';   // tuning steps
     s += "0 0\n";

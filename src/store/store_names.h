@@ -42,8 +42,13 @@ inline const QString kSimulatorStations = QStringLiteral("Stations");
 
 // The remote-control server.
 inline const QString kRemote = QStringLiteral("Remote");
-inline const QString kRemoteEnabled = QStringLiteral("Enabled");   // "1" on, anything else off
+inline const QString kRemoteEnabled = QStringLiteral("Enabled");   // on/off (store_switch.h)
 inline const QString kRemoteAddress = QStringLiteral("Address");   // HOST:PORT
+// The address other computers can reach that the user said Yes to, as
+// written in Address: an Address edited by hand needs a Yes of its own.
+inline const QString kRemoteConfirmed = QStringLiteral("ConfirmedAddress");
+// Seconds a client's transmission may last (0: no limit).
+inline const QString kRemoteTransmitLimit = QStringLiteral("TransmitLimit");
 
 // Scanner extras: lockouts, priority channel, resume delay.
 inline const QString kScan = QStringLiteral("Scan");

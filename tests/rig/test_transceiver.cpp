@@ -4,6 +4,7 @@
 
 #include "rig/transceiver.h"
 #include "rig/transceiver_remote.h"
+#include "rig/transmit_limit.h"
 #include "rig/tuning.h"
 #include "support/fake_remote_radio.h"
 #include "support/recording_port.h"
@@ -264,4 +265,74 @@ TEST(TransceiverRemote, TunesAsTheHandDoesAndSaysWhyItWouldNotKey)
     EXPECT_TRUE(f.panel.status.contains("c1"));
     EXPECT_TRUE(f.panel.status.contains("300000"));
     EXPECT_FALSE(f.m.radio.Transmitting());
+}
+
+namespace {
+
+// The limit's timer, fired by hand.
+struct FakeOneShot : radio::OneShotTimer {
+    std::optional<std::chrono::milliseconds> running;
+    std::function<void()> fired;
+    void Start(std::chrono::milliseconds after, std::function<void()> then) override
+    {
+        running = after;
+        fired = std::move(then);
+    }
+    void Stop() override { running.reset(); }
+    void Fire()
+    {
+        running.reset();
+        fired();
+    }
+};
+
+} // namespace
+
+// A transmission a client keyed ends after the limit, whatever the client
+// does (a frozen client, a link that never closes), and is said; the client
+// may key again. The hand's own transmission has no limit.
+TEST(TransceiverRemote, ARemoteTransmissionEndsAfterTheLimit)
+{
+    using namespace std::chrono_literals;
+    Model m;
+    ModelPanel panel{m.radio};
+    auto owned = std::make_unique<FakeOneShot>();
+    FakeOneShot& timer = *owned;
+    radio::TransceiverRemote remote{m.radio, panel, std::move(owned)};
+    EXPECT_EQ(remote.TransmitLimit(), 180);
+
+    ASSERT_EQ(remote.SetTransmit(true, "c1"), radio::RemoteResult::Ok);
+    ASSERT_TRUE(timer.running);
+    EXPECT_EQ(*timer.running, 180s);
+    timer.Fire();
+    EXPECT_FALSE(m.radio.Transmitting());
+    EXPECT_TRUE(panel.status.contains("c1")) << panel.status.toStdString();
+    EXPECT_TRUE(panel.status.contains("180"));
+
+    // Keyed again, and let go in time: the limit starts over and then stops.
+    ASSERT_EQ(remote.SetTransmit(true, "c1"), radio::RemoteResult::Ok);
+    EXPECT_TRUE(m.radio.Transmitting());
+    ASSERT_TRUE(timer.running);
+    EXPECT_EQ(remote.SetTransmit(false, "c1"), radio::RemoteResult::Ok);
+    EXPECT_FALSE(timer.running);
+
+    // 0: no limit.
+    remote.SetTransmitLimit(0);
+    ASSERT_EQ(remote.SetTransmit(true, "c1"), radio::RemoteResult::Ok);
+    EXPECT_FALSE(timer.running);
+    remote.SetTransmit(false, "c1");
+
+    remote.SetTransmitLimit(30);
+    panel.SwitchTransmit(true);   // by hand
+    EXPECT_FALSE(timer.running);
+    // A client asking for what the hand already did keys nothing new.
+    EXPECT_EQ(remote.SetTransmit(true, "c1"), radio::RemoteResult::Ok);
+    EXPECT_FALSE(timer.running);
+    panel.SwitchTransmit(false);
+
+    ASSERT_EQ(remote.SetTransmit(true, "c2"), radio::RemoteResult::Ok);
+    EXPECT_EQ(*timer.running, 30s);
+    // Unkeyed by hand: the limit has nothing left to end.
+    panel.SwitchTransmit(false);
+    EXPECT_FALSE(timer.running);
 }

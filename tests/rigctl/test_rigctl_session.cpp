@@ -142,7 +142,11 @@ TEST(RigctlSession, DumpStateCarriesTheBandAndEndsInDone)
     FakeRadio radio;
     radio::RigctlSession s(radio, QStringLiteral("peer"));
     const std::string d = Send(s, "\\dump_state\n");
-    EXPECT_EQ(d.rfind("1\n2\n0\n47000000.000000 220000000.000000 0x20 -1 -1 0x1 0x0\n0 0 0 0 0 0 0\n", 0), 0u);
+    // Receive: no power; transmit: a power range, without which Hamlib calls the range bad.
+    EXPECT_EQ(d.rfind("1\n2\n0\n47000000.000000 220000000.000000 0x20 -1 -1 0x1 0x0\n0 0 0 0 0 0 0\n"
+                      "47000000.000000 220000000.000000 0x20 5000 100000 0x1 0x0\n0 0 0 0 0 0 0\n",
+                      0),
+              0u);
     EXPECT_NE(d.find("\n0x20 5000\n0x20 10000\n0x20 25000\n0 0\n0x20 15000\n0 0\n"), std::string::npos);
     EXPECT_NE(d.find("\ntargetable_vfo=0x3\n"), std::string::npos);
     EXPECT_EQ(d.substr(d.size() - 5), "done\n");

@@ -3,6 +3,7 @@
 
 #include "store/settings_store.h"
 #include "store/store_names.h"
+#include "store/store_switch.h"
 
 #include "support/qt_printers.h"
 #include "support/temp_store.h"
@@ -281,3 +282,18 @@ TEST_F(SettingsStoreTest, UnwritableStoreIsReportedOnceAndKeepsValuesForTheRun)
 }
 
 } // namespace
+
+// The program's own on/off keys take what people write by hand: 1/0 and
+// true/false, in any case, padded; anything else is off.
+TEST(StoreSwitch, OnOffKeysReadOneAndTrue)
+{
+    const struct {
+        const char* text;
+        bool on;
+    } cases[] = {
+        {"1", true}, {"true", true}, {"TRUE", true}, {" True ", true},
+        {"0", false}, {"false", false}, {"False", false}, {"", false}, {"yes", false}, {"2", false}, {"10", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(radio::SwitchIsOn(QString::fromLatin1(c.text)), c.on) << '"' << c.text << '"';
+}

@@ -56,6 +56,9 @@ struct FakeRemoteRadio : radio::RemoteRadio {
         tx = false;
         emit transmitChanged(false);
     }
+    int limitSeconds = 180;
+    int TransmitLimit() const override { return limitSeconds; }
+    void SetTransmitLimit(int seconds) override { limitSeconds = seconds; }
     int StepHz() const override { return step; }
     radio::RemoteResult SetStep(int to) override
     {
@@ -73,6 +76,8 @@ struct FakeRemoteRadio : radio::RemoteRadio {
         for (const radio::StepChoice& c : radio::kStepChoices) caps.stepsHz.push_back(c.khz * 1000);
         caps.mode = QStringLiteral("FM");
         caps.passbandHz = 15000;
+        caps.txPowerMinMw = 5000;
+        caps.txPowerMaxMw = 100000;
         return caps;
     }
     void Hold(bool held)

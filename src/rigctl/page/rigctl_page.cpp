@@ -6,6 +6,7 @@
 #include "mainwin/toolkit.h"
 #include "store/settings_store.h"
 #include "store/store_names.h"
+#include "store/store_switch.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -55,7 +56,7 @@ void RigctlPage::Fill()
         connect(host, &RemoteControlHost::StatusChanged, this, &RigctlPage::ShowStatus, Qt::UniqueConnection);
 
     radio::SettingsStore& store = main_.Store();
-    storedEnabled_ = store.ReadSetting(radio::kRemote, radio::kRemoteEnabled).trimmed() == QStringLiteral("1");
+    storedEnabled_ = radio::ReadSwitch(store, radio::kRemote, radio::kRemoteEnabled);
     storedAddress_ = store.ReadSetting(radio::kRemote, radio::kRemoteAddress);
     Enabled->setChecked(storedEnabled_);
     Address->setText(storedAddress_);
@@ -91,20 +92,30 @@ std::optional<PageProblem> RigctlPage::Validate()
 
 bool RigctlPage::Confirm()
 {
+    confirmed_.clear();
     const Choice c = Chosen();
     // Said once, when such an address is about to be opened.
     const bool opensNow = c.enabled && !(storedEnabled_ && !c.addressChanged);
     if (!opensNow) return true;
     const auto parsed = ParseListenAddress(c.address);
-    if (!parsed || IsLoopback(parsed->host)) return true;
-    const bool go = main_.Kit().Question(
-        window(), QStringLiteral("Адрес %1 доступен не только с этого компьютера. Любой, кто может "
-                                 "подключиться к нему по сети, сможет перестраивать приёмник и включать "
-                                 "передатчик: у протокола нет паролей. Открыть удалённое управление на "
-                                 "этом адресе?")
-                      .arg(parsed->Text()));
-    if (!go) Address->setFocus();
-    return go;
+    if (!parsed) return true;
+    if (!IsLoopback(parsed->host)) {
+        if (!main_.Kit().Question(window(), OpenAddressQuestion(parsed->Text()))) {
+            Address->setFocus();
+            return false;
+        }
+        confirmed_ = c.address;
+    }
+    // Taken by another program, or not this computer's: found now, while
+    // no page has changed anything yet.
+    if (RemoteControlHost* host = FindRemoteControl(main_)) {
+        if (const QString problem = host->Server().CheckListen(c.address); !problem.isEmpty()) {
+            main_.Kit().Error(window(), QStringLiteral("Не сохранено: «%1».\n%2").arg(title(), problem));
+            Address->setFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 std::optional<PageProblem> RigctlPage::Apply()
@@ -123,6 +134,7 @@ std::optional<PageProblem> RigctlPage::Apply()
         store.WriteSetting(radio::kRemote, radio::kRemoteEnabled, c.enabled ? QStringLiteral("1") : QStringLiteral("0"));
     if (Address->text().trimmed() != storedAddress_.trimmed())
         store.WriteSetting(radio::kRemote, radio::kRemoteAddress, Address->text());
+    if (!confirmed_.isEmpty()) store.WriteSetting(radio::kRemote, radio::kRemoteConfirmed, confirmed_);
     storedEnabled_ = c.enabled;
     storedAddress_ = Address->text();
     return std::nullopt;

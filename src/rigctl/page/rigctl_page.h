@@ -30,7 +30,9 @@ public:
     // An address that cannot be listened on as written.
     std::optional<settings::PageProblem> Validate() override;
     // Anyone who reaches an address other than this computer's own can key
-    // the transmitter: opening one needs the user's Yes.
+    // the transmitter: opening one needs the user's Yes, stored with the
+    // address for the next start. An address that cannot be listened on
+    // now stops the save here, before any page has applied anything.
     bool Confirm() override;
     // Restarts the server as chosen and saves what changed. When the server
     // cannot listen there, it goes on as before and nothing is saved.
@@ -55,6 +57,7 @@ private:
     mainwin::Form1& main_;
     bool storedEnabled_ = false;
     QString storedAddress_;
+    QString confirmed_;   // the address the user has just said Yes to
 };
 
 } // namespace remote

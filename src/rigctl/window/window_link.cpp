@@ -5,6 +5,8 @@
 #include "base/leading_number.h"
 #include "store/settings_store.h"
 #include "store/store_names.h"
+#include "store/store_switch.h"
+#include "rig/transmit_limit.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -16,7 +18,7 @@
 namespace remote {
 
 RemoteControlHost::RemoteControlHost(radio::RemoteRadio& radio, mainwin::Form1& form)
-    : QObject(&form), form_(form), server_(radio)
+    : QObject(&form), form_(form), radio_(radio), server_(radio)
 {
     setObjectName(QStringLiteral("RemoteControlHost"));
     connect(&server_, &RigctlServer::StateChanged, this, &RemoteControlHost::ShowStatus);
@@ -29,6 +31,7 @@ RemoteControlHost::RemoteControlHost(radio::RemoteRadio& radio, mainwin::Form1& 
 QString RemoteControlHost::Configure(bool enabled, const QString& address)
 {
     enabled_ = enabled;
+    refused_.clear();
     if (!enabled) {
         server_.Stop();
         return {};
@@ -36,17 +39,49 @@ QString RemoteControlHost::Configure(bool enabled, const QString& address)
     return server_.Listen(address.trimmed().isEmpty() ? kDefaultAddress : address);
 }
 
+QString OpenAddressQuestion(const QString& address)
+{
+    return QStringLiteral("Адрес %1 доступен не только с этого компьютера. Любой, кто может "
+                          "подключиться к нему по сети, сможет перестраивать приёмник и включать "
+                          "передатчик: у протокола нет паролей. Открыть удалённое управление на "
+                          "этом адресе?")
+        .arg(address);
+}
+
+int ReadTransmitLimit(const QString& stored)
+{
+    bool ok = false;
+    const int seconds = stored.trimmed().toInt(&ok);
+    return ok && seconds >= 0 ? seconds : radio::kDefaultTransmitLimitSeconds;
+}
+
 QString RemoteControlHost::ConfigureFromStore()
 {
     radio::SettingsStore& store = form_.Store();
-    return Configure(store.ReadSetting(radio::kRemote, radio::kRemoteEnabled).trimmed() == QStringLiteral("1"),
-                     store.ReadSetting(radio::kRemote, radio::kRemoteAddress, kDefaultAddress));
+    radio_.SetTransmitLimit(ReadTransmitLimit(store.ReadSetting(radio::kRemote, radio::kRemoteTransmitLimit)));
+    const bool enabled = radio::ReadSwitch(store, radio::kRemote, radio::kRemoteEnabled);
+    const QString address = store.ReadSetting(radio::kRemote, radio::kRemoteAddress, kDefaultAddress).trimmed();
+    const auto parsed = ParseListenAddress(address.isEmpty() ? kDefaultAddress : address);
+    // A store edited by hand is no Yes: the Yes goes with the address it was given to.
+    if (enabled && parsed && !IsLoopback(parsed->host) &&
+        store.ReadSetting(radio::kRemote, radio::kRemoteConfirmed).trimmed() != address) {
+        if (!form_.Kit().Question(&form_, OpenAddressQuestion(parsed->Text()))) {
+            Configure(false, address);
+            enabled_ = true;
+            refused_ = QStringLiteral("адрес %1 не подтверждён").arg(parsed->Text());
+            ShowStatus();
+            return {};
+        }
+        store.WriteSetting(radio::kRemote, radio::kRemoteConfirmed, address);
+    }
+    return Configure(enabled, address);
 }
 
 QString RemoteControlHost::StatusText() const
 {
     if (!enabled_) return QStringLiteral("выключено");
-    if (!server_.Listening()) return QStringLiteral("не работает: ") + server_.Problem();
+    if (!server_.Listening())
+        return QStringLiteral("не работает: ") + (refused_.isEmpty() ? server_.Problem() : refused_);
     return QStringLiteral("слушает %1, клиентов: %2").arg(server_.Address()).arg(server_.ClientCount());
 }
 

@@ -26,7 +26,10 @@ public:
     // Starts or stops the server as asked. Returns the problem when it
     // cannot listen (the program then goes on without it), else empty.
     QString Configure(bool enabled, const QString& address);
-    // From the store, at program start.
+    // From the store, at program start. An address other computers can
+    // reach is opened only if the user said Yes to it, in the settings
+    // dialog or in the question asked here (once, and the Yes is stored).
+    // The transmit limit is set too.
     QString ConfigureFromStore();
 
     bool Enabled() const { return enabled_; }
@@ -41,9 +44,18 @@ private:
     void ShowStatus();
 
     mainwin::Form1& form_;
+    radio::RemoteRadio& radio_;
     RigctlServer server_;
     bool enabled_ = false;
+    QString refused_;   // why the server is on in the store but was not started
 };
+
+// The question before opening an address other computers can reach.
+QString OpenAddressQuestion(const QString& address);
+
+// "[Remote] TransmitLimit" in seconds: the default when absent or not a
+// whole number of at least 0.
+int ReadTransmitLimit(const QString& stored);
 
 // The host of the window, if the program has one.
 RemoteControlHost* FindRemoteControl(mainwin::Form1& form);

@@ -14,14 +14,21 @@
 #include "settings/dialog_harness.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <random>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 using namespace testsupport;
 
@@ -31,6 +38,15 @@ std::vector<int> Concat(std::vector<int> a, const std::vector<int>& b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+// A loopback address no one listens on now (port 0 is not an address the
+// server takes).
+QString FreeLoopbackAddress()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return {};
+    return QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
 }
 
 struct RemoteFixture {
@@ -267,7 +283,7 @@ TEST(RemoteServer, DebianRigctlDrivesTheWindow)
     RemoteFixture t;
     auto& f = *t.f;
     auto* host = new remote::RemoteControlHost(f.Remote(), f);
-    ASSERT_EQ(host->Configure(true, "127.0.0.1:0"), "");
+    ASSERT_EQ(host->Configure(true, FreeLoopbackAddress()), "");
     const QString where = host->Server().Address();
     ASSERT_TRUE(where.startsWith("127.0.0.1:"));
     auto run = [&](QStringList commands, const QByteArray& input = {}) {
@@ -306,13 +322,17 @@ TEST(RemoteServer, DebianRigctlDrivesTheWindow)
     EXPECT_TRUE(r.out.contains("VFO list: VFOA"));
     EXPECT_TRUE(r.out.contains("PTT type:\tRig capable"));
     EXPECT_TRUE(r.out.contains("DCD type:\tRig capable"));
+    // Hamlib's check of the ranges it was told (a transmit range without a power is "Bad (-3)").
+    EXPECT_TRUE(r.out.contains(QRegularExpression("RX ranges #1 status[^\\n]*:\\s*OK"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QRegularExpression("TX ranges #1 status[^\\n]*:\\s*OK")));
+    EXPECT_FALSE(r.out.contains(QRegularExpression("Overall backend warnings:[^\\n]*TX")));
 }
 
 TEST(RemoteServer, GarbageClosesOnlyThatConnection)
 {
     RemoteFixture t;
     auto* host = new remote::RemoteControlHost(t.f->Remote(), *t.f);
-    ASSERT_EQ(host->Configure(true, "127.0.0.1:0"), "");
+    ASSERT_EQ(host->Configure(true, FreeLoopbackAddress()), "");
     const quint16 port = host->Server().Address().section(':', -1).toUShort();
 
     QTcpSocket patient;   // a client with nothing to say stays served
@@ -383,6 +403,7 @@ TEST(RemoteServer, ListenAddressesAreReadStrictly)
         {"192.168.1.5:4532", true, false, "192.168.1.5:4532"},
         {"127.0.0.1", false, false, ""},
         {"127.0.0.1:70000", false, false, ""},
+        {"127.0.0.1:0", false, false, ""},   // not "any free port": a client could never find it
         {"127.0.0.1:abc", false, false, ""},
         {"127.0.0.1:-1", false, false, ""},
         {"radio.local:4532", false, false, ""},
@@ -417,7 +438,7 @@ TEST(RemoteSettings, GroupSavesAppliesAndWarns)
         int boxes;
         QString boxContains;
     } cases[] = {
-        {"loopback", true, "127.0.0.1:0", {}, true, 0, ""},
+        {"loopback", true, FreeLoopbackAddress(), {}, true, 0, ""},
         {"off", false, "", {}, true, 0, ""},
         {"not an address", true, "radio:4532", {}, false, 1, "не IP-адрес"},
         {"no port", true, "127.0.0.1", {}, false, 1, "адрес:порт"},
@@ -466,12 +487,13 @@ TEST(RemoteSettings, TheDialogSavesTheGroupWithoutRestartingTheTuning)
     EXPECT_EQ(d.Remote->title(), "Удалённое управление");
     EXPECT_TRUE(d.Remote->Status->text().contains("выключено"));
     d.Remote->Enabled->setChecked(true);
-    d.Remote->Address->setText("127.0.0.1:0");
+    const QString address = FreeLoopbackAddress();
+    d.Remote->Address->setText(address);
     d.h.log.Clear();
     d.Save();
     EXPECT_TRUE(host->Server().Listening());
     EXPECT_EQ(d.h.Read(radio::kRemote, radio::kRemoteEnabled), "1");
-    EXPECT_EQ(d.h.Read(radio::kRemote, radio::kRemoteAddress), "127.0.0.1:0");
+    EXPECT_EQ(d.h.Read(radio::kRemote, radio::kRemoteAddress), address);
     EXPECT_EQ(d.h.Read(radio::kFlags, radio::kLock), "1");
     EXPECT_TRUE(d.h.log.writes.empty());
     EXPECT_TRUE(f.RemoteLabel->text().startsWith("rigctl: 127.0.0.1:"));
@@ -482,4 +504,164 @@ TEST(RemoteSettings, TheDialogSavesTheGroupWithoutRestartingTheTuning)
     EXPECT_FALSE(host->Server().Listening());
     EXPECT_EQ(d.h.Read(radio::kRemote, radio::kRemoteEnabled), "0");
     EXPECT_EQ(f.RemoteLabel->text(), "rigctl: выключено");
+}
+
+// ---------------------------------------------------------------- start from the store
+
+// What the store says at start: "true" switches on as "1" does, and an
+// address other computers can reach opens only once the user has said Yes
+// to exactly that address.
+TEST(RemoteServer, TheStoreIsHeardAtStartAndAnOpenAddressNeedsItsOwnYes)
+{
+    const QString loopback = FreeLoopbackAddress();
+    const QString open = QStringLiteral("192.0.2.1:4532");   // TEST-NET: asked about, then cannot open
+    const struct {
+        const char* what;
+        const char* enabled;
+        QString address;
+        QString confirmed;   // empty: no confirmation stored
+        std::deque<bool> answers;
+        bool asked;
+        bool listens;
+        QString confirmedAfter;   // empty: none stored
+        int boxes;
+    } cases[] = {
+        {"true", "true", loopback, {}, {}, false, true, {}, 0},
+        {"TRUE, padded", " TRUE ", loopback, {}, {}, false, true, {}, 0},
+        {"false", "false", loopback, {}, {}, false, false, {}, 0},
+        {"open, never confirmed, No", "1", open, {}, {false}, true, false, {}, 1},
+        {"open, never confirmed, Yes", "1", open, {}, {true}, true, false, open, 2},
+        {"open, confirmed", "true", open, open, {}, false, false, open, 1},
+        {"open, edited by hand", "1", QStringLiteral("192.0.2.1:4533"), open, {false}, true, false, open, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoteFixture t;
+        t.h.store->WriteSetting(radio::kRemote, radio::kRemoteEnabled, QString::fromLatin1(c.enabled));
+        t.h.store->WriteSetting(radio::kRemote, radio::kRemoteAddress, c.address);
+        if (!c.confirmed.isEmpty()) t.h.store->WriteSetting(radio::kRemote, radio::kRemoteConfirmed, c.confirmed);
+        t.h.toolkit.shown.clear();
+        t.h.toolkit.answers = c.answers;
+        remote::RemoteControlHost* host = remote::AttachRemoteControl(*t.f);
+        ASSERT_EQ(t.h.toolkit.shown.size(), static_cast<std::size_t>(c.boxes));
+        if (c.asked) {
+            EXPECT_EQ(t.h.toolkit.shown[0].buttons, mainwin::MessageButtons::YesNo);
+            EXPECT_TRUE(t.h.toolkit.shown[0].text.contains(c.address));
+            EXPECT_TRUE(t.h.toolkit.shown[0].text.contains("нет паролей"));
+        }
+        if (c.boxes > 0) EXPECT_TRUE(t.h.toolkit.shown.back().text.contains(c.address));
+        EXPECT_EQ(host->Server().Listening(), c.listens);
+        if (c.asked && c.answers.front() == false) {
+            EXPECT_TRUE(host->StatusText().contains("не подтверждён")) << host->StatusText().toStdString();
+        }
+        EXPECT_EQ(t.h.Read(radio::kRemote, radio::kRemoteConfirmed),
+                  c.confirmedAfter.isEmpty() ? QStringLiteral("<absent>") : c.confirmedAfter);
+    }
+}
+
+// ---------------------------------------------------------------- whole saves
+
+TEST(RemoteSettings, AnAddressThatCannotBeOpenedStopsTheWholeSave)
+{
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
+    const QString takenAddress = QStringLiteral("127.0.0.1:%1").arg(taken.serverPort());
+    DialogHarness d;
+    auto& f = d.Start();
+    auto* host = new remote::RemoteControlHost(f.Remote(), f);
+    auto& dialog = d.Open();
+    const QByteArray before = d.StoreFile();
+    // Pages before the server's and after it, changed with it.
+    d.Audio->Input->setCurrentIndex(1);
+    d.ScanExtras->PriorityChannel->setText("3");
+    d.Remote->Enabled->setChecked(true);
+    d.Remote->Address->setText(takenAddress);
+    d.h.toolkit.shown.clear();
+    d.Save();
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(d.h.toolkit.shown.size(), 1u);
+    EXPECT_TRUE(d.h.toolkit.shown[0].text.contains("Удалённое управление"));
+    EXPECT_TRUE(d.h.toolkit.shown[0].text.contains(takenAddress));
+    EXPECT_EQ(d.StoreFile(), before);
+    EXPECT_FALSE(host->Server().Listening());
+
+    // The same address with its listener gone: everything is saved.
+    taken.close();
+    d.Save();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(d.h.Read("Audio", "Input"), "virtual");
+    EXPECT_EQ(d.h.Read("Scan", "PriorityChannel"), "3");
+    EXPECT_EQ(d.h.Read(radio::kRemote, radio::kRemoteAddress), takenAddress);
+    EXPECT_TRUE(host->Server().Listening());
+
+    // Saving what already runs tries no second bind on its own address.
+    d.Open();
+    d.Remote->Address->setText(" " + takenAddress);
+    d.Save();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(host->Server().Listening());
+}
+
+// ---------------------------------------------------------------- keepalive
+
+namespace {
+
+// The server's end of the connection whose client end is `clientPort`.
+int ServerSideSocket(quint16 serverPort, quint16 clientPort)
+{
+    for (int fd = 0; fd < 1024; ++fd) {
+        sockaddr_in local{}, peer{};
+        socklen_t n = sizeof local, m = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &n) != 0 || local.sin_family != AF_INET) continue;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &m) != 0) continue;
+        if (ntohs(local.sin_port) == serverPort && ntohs(peer.sin_port) == clientPort) return fd;
+    }
+    return -1;
+}
+
+int IntOption(int fd, int level, int name)
+{
+    int value = -1;
+    socklen_t n = sizeof value;
+    return getsockopt(fd, level, name, &value, &n) == 0 ? value : -1;
+}
+
+} // namespace
+
+// A client whose machine lost power leaves no close behind: keepalive
+// probes find it within a minute or so and end its session.
+TEST(RemoteServer, ClientConnectionsAreProbedByKeepalive)
+{
+    RemoteFixture t;
+    auto* host = new remote::RemoteControlHost(t.f->Remote(), *t.f);
+    ASSERT_EQ(host->Configure(true, FreeLoopbackAddress()), "");
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, host->Server().Address().section(':', -1).toUShort());
+    ASSERT_TRUE(client.waitForConnected(5000));
+    for (int i = 0; i < 100 && host->Server().ClientCount() == 0; ++i) Spin(10);
+    ASSERT_EQ(host->Server().ClientCount(), 1);
+    const int fd = ServerSideSocket(host->Server().Address().section(':', -1).toUShort(), client.localPort());
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(IntOption(fd, SOL_SOCKET, SO_KEEPALIVE), 1);
+    const int idle = IntOption(fd, IPPROTO_TCP, TCP_KEEPIDLE);
+    const int interval = IntOption(fd, IPPROTO_TCP, TCP_KEEPINTVL);
+    const int count = IntOption(fd, IPPROTO_TCP, TCP_KEEPCNT);
+    EXPECT_GT(idle, 0);
+    EXPECT_GT(interval, 0);
+    EXPECT_GT(count, 0);
+    EXPECT_LE(idle + interval * count, 90);
+}
+
+TEST(RemoteServer, TheTransmitLimitComesFromTheStore)
+{
+    const struct {
+        const char* stored;   // nullptr: absent
+        int seconds;
+    } cases[] = {{nullptr, 180}, {"60", 60}, {" 0 ", 0}, {"abc", 180}, {"-5", 180}};
+    for (const auto& c : cases) {
+        RemoteFixture t;
+        if (c.stored) t.h.store->WriteSetting(radio::kRemote, radio::kRemoteTransmitLimit, c.stored);
+        remote::AttachRemoteControl(*t.f);
+        EXPECT_EQ(t.f->Remote().TransmitLimit(), c.seconds) << (c.stored ? c.stored : "absent");
+    }
 }
