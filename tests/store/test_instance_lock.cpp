@@ -6,6 +6,8 @@
 
 #include "support/temp_store.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -75,6 +77,41 @@ TEST(InstanceLock, LockOfAKilledProgramIsTakenOver)
     ASSERT_TRUE(QFileInfo::exists(dir.StorePath() + ".running"));   // left behind
     InstanceLock next(dir.StorePath());
     EXPECT_TRUE(next.Acquire()) << next.Problem().toStdString();
+}
+
+// A lock file no living program holds is taken over whatever it holds: a
+// kill between creating it and writing the process id leaves it empty, and a
+// process id may be reused by an unrelated program.
+TEST(InstanceLock, LockFileNoProgramHoldsIsTakenOverWhateverItHolds)
+{
+    struct Case {
+        const char* name;
+        QByteArray content;
+    };
+    const Case cases[]{
+        {"empty", ""},
+        {"garbage", "\x01\xffnot a pid"},
+        {"a living process that holds no lock", QByteArray::number(::getppid()) + "\nTelvaro\nhost\n"},
+        {"this very process", QByteArray::number(::getpid()) + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempStoreDir dir;
+        const QString lockPath = dir.StorePath() + ".running";
+        ASSERT_TRUE(WriteFile(lockPath, c.content));
+        {
+            QFile f(lockPath);   // left an hour ago
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+        }
+        InstanceLock lock(dir.StorePath());
+        EXPECT_TRUE(lock.Acquire()) << lock.Problem().toStdString();
+        EXPECT_TRUE(lock.Problem().isEmpty()) << lock.Problem().toStdString();
+        // The new holder's process id is what a second start shows.
+        InstanceLock second(dir.StorePath());
+        EXPECT_FALSE(second.Acquire());
+        EXPECT_EQ(second.OtherPid(), ::getpid());
+    }
 }
 
 } // namespace
