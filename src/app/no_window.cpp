@@ -48,9 +48,12 @@ int RunWithoutWindow(const CommandLine& commandLine, int& argc, char** argv)
     const bool writes = std::any_of(commandLine.batch.begin(), commandLine.batch.end(),
                                     [](const BatchRequest& r) { return r.kind == BatchKind::ImportLibrary; });
     radio::InstanceLock instance(paths.store);
-    if (writes && !instance.Acquire()) {
-        err << "telvaro: " << instance.Problem() << '\n';
-        return 1;
+    if (writes) {
+        if (!instance.Acquire()) {
+            err << "telvaro: " << instance.Problem() << '\n';
+            return 1;
+        }
+        if (!instance.Problem().isEmpty()) err << "telvaro: " << instance.Problem() << '\n';
     }
     radio::SettingsStore store(paths.store);
     store.SetProblemReporter([&err](const QString& message) {

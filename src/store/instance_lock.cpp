@@ -39,9 +39,27 @@ bool WriteAll(int fd, const QByteArray& data)
     return true;
 }
 
+// The store's name with every link followed, so that each name of one store
+// (a link to it, to its folder, a "..") leads to one lock. The store itself
+// may not exist yet, nor its folder.
+QString ResolvedStorePath(const QString& storePath)
+{
+    QFileInfo file(storePath);
+    for (int hops = 0; hops < 40 && file.isSymLink(); ++hops) {
+        const QString target = file.symLinkTarget();
+        if (target.isEmpty()) break;
+        file = QFileInfo(target);
+    }
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? QDir::cleanPath(file.absolutePath()) : folder) + u'/' + file.fileName();
+}
+
 } // namespace
 
-InstanceLock::InstanceLock(const QString& storePath) : path_(storePath + kInstanceLockSuffix) {}
+InstanceLock::InstanceLock(const QString& storePath) : storePath_(storePath)
+{
+    path_ = ResolvedStorePath(storePath_) + kInstanceLockSuffix;
+}
 
 InstanceLock::~InstanceLock() { Release(); }
 
@@ -51,6 +69,7 @@ bool InstanceLock::Acquire()
     otherPid_ = 0;
     if (fd_ >= 0) return true;
     QDir().mkpath(QFileInfo(path_).absolutePath());
+    path_ = ResolvedStorePath(storePath_) + kInstanceLockSuffix;   // the folder may exist only now
     const QByteArray name = QFile::encodeName(path_);
     const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0) {

@@ -11,8 +11,10 @@ namespace radio {
 
 class InstanceLock {
 public:
-    // Locks `storePath` + ".running" (its folder is created when missing).
-    // Not ".lock": QSettings takes that one for itself around every write.
+    // Locks `storePath` + ".running" (its folder is created when missing),
+    // after following the links in `storePath`: every name of one store
+    // leads to one lock. Not ".lock": QSettings takes that one for itself
+    // around every write.
     explicit InstanceLock(const QString& storePath);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
@@ -32,6 +34,7 @@ public:
     QString LockPath() const { return path_; }
 
 private:
+    QString storePath_;
     QString path_;
     int fd_ = -1;
     QString problem_;

@@ -3,6 +3,7 @@
 
 #include "app/csv_commands.h"
 #include "formats/chirp_csv.h"
+#include "store/instance_lock.h"
 #include "store/settings_store.h"
 #include "store/store_names.h"
 #include "support/temp_store.h"
@@ -162,4 +163,43 @@ TEST(CsvCommands, TheProgramRunsThemWithoutADisplay)
     EXPECT_EQ(std::get<0>(run({"--import-library", dir.Path("none.csv")})), 1);
     EXPECT_EQ(std::get<0>(run({"--export-channels"})), 2);
     EXPECT_EQ(std::get<0>(run({"--export-channels", "-", "extra"})), 2);
+}
+
+// An import writes the store: not while a window holds it, by whatever name
+// the import reaches it; a lock that cannot be made is said.
+TEST(CsvCommands, ImportTakesTheWindowsLockByAnyName)
+{
+    TempStoreDir dir;
+    const QString real = dir.Path("real/Telvaro.ini");
+    {
+        SettingsStore store(real);
+        Initialise(store);
+    }
+    ASSERT_TRUE(QFile::link(real, dir.Path("link.ini")));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.insert("XDG_CONFIG_HOME", dir.Root());
+    auto run = [&](const QString& config) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TELVARO_BIN), {"--config", config, "--import-library", Fixture("chirp-current-sample.csv")});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardError()));
+    };
+    const QByteArray before = ReadFile(real);
+    {
+        InstanceLock window(real);
+        ASSERT_TRUE(window.Acquire());
+        const auto [code, err] = run(dir.Path("link.ini"));
+        EXPECT_EQ(code, 1);
+        EXPECT_TRUE(err.contains("уже запущена")) << err.toStdString();
+        EXPECT_EQ(ReadFile(real), before);
+    }
+    // The lock's name taken by a folder: the import runs, and says it is unguarded.
+    ASSERT_TRUE(QFile::remove(real + ".running"));
+    ASSERT_TRUE(QDir().mkpath(real + ".running"));
+    const auto [code, err] = run(dir.Path("link.ini"));
+    EXPECT_EQ(code, 0) << err.toStdString();
+    EXPECT_TRUE(err.contains("Не удалось создать файл блокировки")) << err.toStdString();
+    EXPECT_NE(ReadFile(real), before);
 }

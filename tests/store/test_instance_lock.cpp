@@ -11,7 +11,11 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <QDir>
+
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,6 +116,60 @@ TEST(InstanceLock, LockFileNoProgramHoldsIsTakenOverWhateverItHolds)
         EXPECT_FALSE(second.Acquire());
         EXPECT_EQ(second.OtherPid(), ::getpid());
     }
+}
+
+// Every name of one store leads to one lock: a link to the store, a link to
+// its folder, a "..", before and after the store file exists.
+TEST(InstanceLock, NamesOfOneStoreThroughLinksShareTheLock)
+{
+    for (const bool storeExists : {false, true}) {
+        SCOPED_TRACE(storeExists ? "store written" : "no store yet");
+        TempStoreDir dir;
+        const QString real = dir.Path("real/Telvaro.ini");
+        ASSERT_TRUE(QDir().mkpath(dir.Path("real")));
+        if (storeExists) ASSERT_TRUE(WriteFile(real, "[Flags]\nNEW=1\n"));
+        ASSERT_TRUE(QFile::link(real, dir.Path("link.ini")));
+        ASSERT_TRUE(QFile::link(dir.Path("link.ini"), dir.Path("link-to-link.ini")));
+        ASSERT_TRUE(QFile::link(dir.Path("real"), dir.Path("folder-link")));
+        ASSERT_TRUE(QFile::link("real/Telvaro.ini", dir.Path("relative.ini")));
+
+        InstanceLock first(real);
+        ASSERT_TRUE(first.Acquire());
+        for (const char* other : {"link.ini", "link-to-link.ini", "folder-link/Telvaro.ini", "relative.ini",
+                                  "folder-link/../real/Telvaro.ini"}) {
+            InstanceLock second(dir.Path(other));
+            EXPECT_FALSE(second.Acquire()) << other;
+            EXPECT_EQ(second.OtherPid(), ::getpid()) << other;
+        }
+        // The window and an import through a link lock the same file.
+        EXPECT_TRUE(QFileInfo::exists(real + ".running"));
+        EXPECT_FALSE(QFileInfo::exists(dir.Path("link.ini.running")));
+    }
+}
+
+// A lock that cannot be made does not stop the program, but is said.
+TEST(InstanceLock, LockThatCannotBeMadeIsSaid)
+{
+    TempStoreDir dir;
+    ASSERT_TRUE(WriteFile(dir.Path("plain-file"), "x"));
+    InstanceLock lock(dir.Path("plain-file/Telvaro.ini"));   // a folder that is a file
+    EXPECT_TRUE(lock.Acquire());
+    EXPECT_TRUE(lock.Problem().contains("plain-file/Telvaro.ini.running")) << lock.Problem().toStdString();
+    EXPECT_TRUE(lock.Problem().contains(QString::fromLocal8Bit(std::strerror(ENOTDIR))))
+        << lock.Problem().toStdString();
+}
+
+TEST(InstanceLock, LockInAReadOnlyFolderIsSaid)
+{
+    if (RunningAsRoot()) GTEST_SKIP() << "a read-only folder does not stop root";
+    TempStoreDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.Path("ro")));
+    ASSERT_TRUE(QFile::setPermissions(dir.Path("ro"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    InstanceLock readOnly(dir.Path("ro/Telvaro.ini"));
+    EXPECT_TRUE(readOnly.Acquire());
+    EXPECT_TRUE(readOnly.Problem().contains(QString::fromLocal8Bit(std::strerror(EACCES))))
+        << readOnly.Problem().toStdString();
+    QFile::setPermissions(dir.Path("ro"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 } // namespace
