@@ -1,5 +1,7 @@
 #include "csv_commands.h"
 
+#include "export_target.h"
+
 #include "formats/chirp_csv.h"
 #include "formats/chirp_csv_store.h"
 #include "store/settings_store.h"
@@ -32,18 +34,12 @@ int Export(const radio::SettingsStore& store, const QList<radio::CsvChannel>& ro
 {
     if (!StoreUsable(store, err)) return kExitFailed;
     const QByteArray csv = radio::WriteChirpCsv(rows);
-    if (file == kStdio) {
-        out << QString::fromUtf8(csv);
-        out.flush();
-        return kExitOk;
-    }
-    // Written beside the target and renamed: a failed export leaves an
-    // older file of the same name as it was.
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly) || f.write(csv) != csv.size() || !f.commit()) {
-        err << QStringLiteral("Не удалось записать файл %1: %2").arg(file, f.errorString()) << Qt::endl;
+    const QString problem = WriteExport(file, csv, out);
+    if (!problem.isEmpty()) {
+        err << problem << Qt::endl;
         return kExitFailed;
     }
+    if (file == kStdio) return kExitOk;
     out << QStringLiteral("%1: %2, записано в %3").arg(what).arg(rows.size()).arg(file) << Qt::endl;
     return kExitOk;
 }

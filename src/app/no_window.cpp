@@ -9,7 +9,9 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace app {
 
@@ -65,6 +67,13 @@ int RunWithoutWindow(const CommandLine& commandLine, int& argc, char** argv)
         if (status != 0) return status;
     }
     store.Flush();
+    // What went to standard output must have got there, to the last byte.
+    out.flush();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        err << "telvaro: Не удалось записать в стандартный вывод: " << QString::fromLocal8Bit(std::strerror(errno))
+            << '\n';
+        return 1;
+    }
     return 0;
 }
 

@@ -28,5 +28,5 @@ TEST(ActivityRecord, ExportWritesTheTableBusiestFirst)
     EXPECT_TRUE(errors.contains("строка 4")) << errors.toStdString();
 
     EXPECT_EQ(ExportActivityCommand(dir.Path("no/such/folder/table.csv"), err, path), 1);
-    EXPECT_TRUE(errors.contains("cannot write"));
+    EXPECT_TRUE(errors.contains("no/such/folder/table.csv"));
 }

@@ -13,6 +13,13 @@
 #include <QTextStream>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 using namespace radio;
 using telvaro_test::ReadFile;
 using telvaro_test::TempStoreDir;
@@ -202,4 +209,63 @@ TEST(CsvCommands, ImportTakesTheWindowsLockByAnyName)
     EXPECT_EQ(code, 0) << err.toStdString();
     EXPECT_TRUE(err.contains("Не удалось создать файл блокировки")) << err.toStdString();
     EXPECT_NE(ReadFile(real), before);
+}
+
+// Every export says when standard output could not take it (a full device,
+// closed), and exits 1.
+TEST(CsvCommands, ExportsSayWhenTheirOutputFails)
+{
+    TempStoreDir dir;
+    const QString storePath = dir.Path("Telvaro/Telvaro.ini");
+    {
+        SettingsStore store(storePath);
+        Initialise(store);
+    }
+    ASSERT_TRUE(WriteFile(dir.Path("Telvaro/Telvaro.activity.csv"),
+                          "R,145500,2026-12-13T05:00:00.000Z,2026-12-13T05:00:04.000Z\n"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.insert("XDG_CONFIG_HOME", dir.Root());
+    const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    // A full device of our own: root may write in /dev, and an export that
+    // replaced the file there would take /dev/full away from everyone.
+    QString fullDevice = QStringLiteral("/dev/full");
+    if (telvaro_test::RunningAsRoot()) {
+        fullDevice = dir.Path("full");
+        if (::mknod(QFile::encodeName(fullDevice).constData(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+            GTEST_SKIP() << "no device node can be made here";
+    }
+    for (const char* option : {"--export-channels", "--export-library", "--export-activity"}) {
+        SCOPED_TRACE(option);
+        const QStringList args{"--config", storePath, QString::fromLatin1(option)};
+        struct Case {
+            const char* name;
+            QString program;
+            QStringList arguments;
+            QString stdoutFile;
+            QString errPart;
+        };
+        const Case cases[]{
+            {"standard output full", TELVARO_BIN, args + QStringList{"-"}, fullDevice, noSpace},
+            {"standard output closed", "/bin/sh",
+             QStringList{"-c", "exec \"$0\" \"$@\" >&-", TELVARO_BIN} + args + QStringList{"-"}, {},
+             "стандартный вывод"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            QProcess p;
+            p.setProcessEnvironment(env);
+            if (!c.stdoutFile.isEmpty()) p.setStandardOutputFile(c.stdoutFile);
+            p.start(c.program, c.arguments);
+            ASSERT_TRUE(p.waitForFinished(30000));
+            const QString err = QString::fromUtf8(p.readAllStandardError());
+            EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+            EXPECT_TRUE(err.contains(c.errPart)) << err.toStdString();
+            EXPECT_FALSE(err.contains(QString::fromLocal8Bit(std::strerror(EACCES)))) << err.toStdString();
+        }
+
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(fullDevice).constData(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+    }
 }
