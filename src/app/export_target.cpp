@@ -1,6 +1,7 @@
 #include "export_target.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -17,6 +18,19 @@ QString WriteExport(const QString& file, const QByteArray& data, QTextStream& st
         const QString why = standardOutput.device() ? standardOutput.device()->errorString() : QString();
         return QStringLiteral("Не удалось записать в стандартный вывод: %1")
             .arg(why.isEmpty() ? QStringLiteral("ошибка записи") : why);
+    }
+    const QFileInfo target(file);
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        // A pipe or a device: there is nothing to replace, and no temporary
+        // file can go beside it (/dev).
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(data) != data.size() || !f.flush()) {
+            return QStringLiteral("Не удалось записать файл %1: %2").arg(file, f.errorString());
+        }
+        f.close();
+        if (f.error() != QFileDevice::NoError)
+            return QStringLiteral("Не удалось записать файл %1: %2").arg(file, f.errorString());
+        return {};
     }
     // Written beside the target and renamed: a failed export leaves an
     // older file of the same name as it was.

@@ -1,7 +1,8 @@
 #pragma once
-// Where an export goes: standard output ("-"), or a file (replaced whole
-// through a temporary file beside it, so a failure leaves the old one as it
-// was).
+// Where an export goes: standard output ("-"), a regular file (replaced
+// whole through a temporary file beside it, so a failure leaves the old one
+// as it was), or anything else that can be written (a pipe, a device),
+// written directly: a FIFO stays a FIFO, and a full device says it is full.
 
 #include <QByteArray>
 #include <QString>

@@ -211,8 +211,9 @@ TEST(CsvCommands, ImportTakesTheWindowsLockByAnyName)
     EXPECT_NE(ReadFile(real), before);
 }
 
-// Every export says when standard output could not take it (a full device,
-// closed), and exits 1.
+// Every export says when its output could not take it, and exits 1: standard
+// output on a full device or closed, a device given as the file. A pipe or
+// a device is written directly: a FIFO stays a FIFO.
 TEST(CsvCommands, ExportsSayWhenTheirOutputFails)
 {
     TempStoreDir dir;
@@ -250,6 +251,7 @@ TEST(CsvCommands, ExportsSayWhenTheirOutputFails)
             {"standard output closed", "/bin/sh",
              QStringList{"-c", "exec \"$0\" \"$@\" >&-", TELVARO_BIN} + args + QStringList{"-"}, {},
              "стандартный вывод"},
+            {"a full device as the file", TELVARO_BIN, args + QStringList{fullDevice}, {}, noSpace},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
@@ -264,7 +266,26 @@ TEST(CsvCommands, ExportsSayWhenTheirOutputFails)
             EXPECT_FALSE(err.contains(QString::fromLocal8Bit(std::strerror(EACCES)))) << err.toStdString();
         }
 
+        // A FIFO: what is written comes out of it, and it stays a FIFO.
+        const QString fifo = dir.Path("export.fifo");
+        QFile::remove(fifo);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(TELVARO_BIN, args + QStringList{fifo});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+        QByteArray received(65536, '\0');
+        const ssize_t n = ::read(reader, received.data(), received.size());
+        ::close(reader);
+        ASSERT_GT(n, 0);
+        received.truncate(n);
+        EXPECT_TRUE(received.startsWith("Location,") || received.startsWith("frequency_khz,")) << received.constData();
         struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
         ASSERT_EQ(::lstat(QFile::encodeName(fullDevice).constData(), &st), 0);
         EXPECT_TRUE(S_ISCHR(st.st_mode));
     }
