@@ -8,6 +8,7 @@
 #include "store/store_names.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
@@ -22,10 +23,13 @@ const QString kExportLibrary = QStringLiteral("export-library");
 const QString kImportLibrary = QStringLiteral("import-library");
 const QString kStdio = QStringLiteral("-");
 
+// Said once, here: the command ends, it does not go on with the defaults.
 bool StoreUsable(const radio::SettingsStore& store, QTextStream& err)
 {
     if (store.Readable()) return true;
-    err << store.OpeningProblem() << Qt::endl;
+    err << QStringLiteral("Не удалось прочитать файл настроек %1 (%2).")
+               .arg(QDir::toNativeSeparators(store.FilePath()), store.OpeningReason())
+        << Qt::endl;
     return false;
 }
 

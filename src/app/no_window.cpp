@@ -58,10 +58,13 @@ int RunWithoutWindow(const CommandLine& commandLine, int& argc, char** argv)
         if (!instance.Problem().isEmpty()) err << "telvaro: " << instance.Problem() << '\n';
     }
     radio::SettingsStore store(paths.store);
-    store.SetProblemReporter([&err](const QString& message) {
-        err << "telvaro: " << message << '\n';
-        err.flush();
-    });
+    // A store that cannot be read is said by the command that needs it, once;
+    // the reporter is for writes that fail.
+    if (store.Readable())
+        store.SetProblemReporter([&err](const QString& message) {
+            err << "telvaro: " << message << '\n';
+            err.flush();
+        });
     for (const BatchRequest& request : commandLine.batch) {
         const int status = RunBatchCommand(request, paths, store, err);
         if (status != 0) return status;

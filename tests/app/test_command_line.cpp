@@ -202,7 +202,11 @@ TEST_P(ProgramWithoutDisplay, AnswersAndExits)
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), c.exitCode) << err.toStdString();
     EXPECT_TRUE(out.contains(QString::fromUtf8(c.outPart))) << out.toStdString();
-    EXPECT_TRUE(err.contains(QString::fromUtf8(c.errPart))) << err.toStdString();
+    const QString errPart = QString::fromUtf8(c.errPart).replace("@DIR@", dir.Root());
+    EXPECT_TRUE(err.contains(errPart)) << err.toStdString();
+    // Said once, and never that a program which is ending works on.
+    if (!errPart.isEmpty()) EXPECT_EQ(err.count(errPart), 1) << err.toStdString();
+    EXPECT_FALSE(err.contains("по умолчанию")) << err.toStdString();
     // Nothing of the user's was created by a run that opened no window.
     EXPECT_FALSE(QFileInfo::exists(dir.Path("Telvaro/Telvaro.ini")));
 }
