@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
 #include <cstdio>
@@ -37,6 +38,13 @@ int Export(const radio::SettingsStore& store, const QList<radio::CsvChannel>& ro
            const QString& file, QTextStream& out, QTextStream& err)
 {
     if (!StoreUsable(store, err)) return kExitFailed;
+    // Most often a mistyped --config: an empty list would hide it.
+    if (!QFileInfo::exists(store.FilePath())) {
+        err << QStringLiteral("Нет файла настроек %1: экспортировать нечего.")
+                   .arg(QDir::toNativeSeparators(store.FilePath()))
+            << Qt::endl;
+        return kExitFailed;
+    }
     const QByteArray csv = radio::WriteChirpCsv(rows);
     const QString problem = WriteExport(file, csv, out);
     if (!problem.isEmpty()) {

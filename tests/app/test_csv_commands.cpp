@@ -126,12 +126,17 @@ TEST(CsvCommands, ExportWritesTheFileAndNeverTouchesTheStore)
     EXPECT_TRUE(s.errText.contains("x.csv"));
     EXPECT_EQ(ReadFile(dir.StorePath()), before);
 
-    // No store at all: an empty list, and still no store file.
+    // No store at all (a mistyped --config): said, nothing written, and still no store file.
     TempStoreDir empty;
     const SettingsStore none(empty.StorePath());
-    Streams e;
-    EXPECT_EQ(app::ExportChannelsCommand(none, "-", e.out, e.err), app::kExitOk);
-    EXPECT_EQ(e.outText.count("\r\n"), 1);
+    for (const QString& target : {QStringLiteral("-"), empty.Path("ch.csv")}) {
+        Streams e;
+        EXPECT_EQ(app::ExportChannelsCommand(none, target, e.out, e.err), app::kExitFailed);
+        EXPECT_EQ(app::ExportLibraryCommand(none, target, e.out, e.err), app::kExitFailed);
+        EXPECT_TRUE(e.outText.isEmpty()) << e.outText.toStdString();
+        EXPECT_TRUE(e.errText.contains("Нет файла настроек")) << e.errText.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(empty.Path("ch.csv")));
     EXPECT_FALSE(QFile::exists(empty.StorePath()));
 }
 
