@@ -5,10 +5,15 @@
 #include "formats/activity_log.h"
 
 #include <cstdio>
+#include <limits>
 
 int ExportActivityCommand(const QString& file, QTextStream& err, const QString& activityPath)
 {
-    radio::ActivityLog log(activityPath.isEmpty() ? radio::ActivityLog::DefaultPath() : activityPath);
+    // An export only reads: with no bound on the records kept, loading never
+    // folds the record and writes it back (a window may be appending to it,
+    // and the export takes no lock).
+    radio::ActivityLog log(activityPath.isEmpty() ? radio::ActivityLog::DefaultPath() : activityPath,
+                           std::numeric_limits<std::size_t>::max());
     const QStringList problems = log.Load();
     for (const QString& p : problems) err << log.Path() << ": " << p << '\n';
     const QByteArray csv = radio::FormatActivityTable(log.Table());
