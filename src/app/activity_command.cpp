@@ -1,27 +1,29 @@
 #include "activity_command.h"
 
+#include "export_target.h"
+
 #include "formats/activity_log.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <cstdio>
+#include <limits>
 
 int ExportActivityCommand(const QString& file, QTextStream& err, const QString& activityPath)
 {
-    radio::ActivityLog log(activityPath.isEmpty() ? radio::ActivityLog::DefaultPath() : activityPath);
+    // An export only reads: with no bound on the records kept, loading never
+    // folds the record and writes it back (a window may be appending to it,
+    // and the export takes no lock).
+    radio::ActivityLog log(activityPath.isEmpty() ? radio::ActivityLog::DefaultPath() : activityPath,
+                           std::numeric_limits<std::size_t>::max());
     const QStringList problems = log.Load();
     for (const QString& p : problems) err << log.Path() << ": " << p << '\n';
     const QByteArray csv = radio::FormatActivityTable(log.Table());
-    if (file == QStringLiteral("-")) {
-        QFile out;
-        if (!out.open(stdout, QIODevice::WriteOnly) || out.write(csv) != csv.size()) return 1;
-        return 0;
-    }
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(csv) != csv.size() || !out.commit()) {
-        err << "telvaro: cannot write " << file << ": " << out.errorString() << '\n';
+    QTextStream out(stdout);
+    const QString problem = app::WriteExport(file, csv, out);
+    if (!problem.isEmpty()) {
+        err << "telvaro: " << problem << '\n';
+        err.flush();
         return 1;
     }
     err.flush();
     return 0;
 }
-

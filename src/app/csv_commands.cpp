@@ -1,12 +1,16 @@
 #include "csv_commands.h"
 
+#include "export_target.h"
+
 #include "formats/chirp_csv.h"
 #include "formats/chirp_csv_store.h"
 #include "store/settings_store.h"
 #include "store/store_names.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
 #include <cstdio>
@@ -20,10 +24,13 @@ const QString kExportLibrary = QStringLiteral("export-library");
 const QString kImportLibrary = QStringLiteral("import-library");
 const QString kStdio = QStringLiteral("-");
 
+// Said once, here: the command ends, it does not go on with the defaults.
 bool StoreUsable(const radio::SettingsStore& store, QTextStream& err)
 {
     if (store.Readable()) return true;
-    err << store.OpeningProblem() << Qt::endl;
+    err << QStringLiteral("Не удалось прочитать файл настроек %1 (%2).")
+               .arg(QDir::toNativeSeparators(store.FilePath()), store.OpeningReason())
+        << Qt::endl;
     return false;
 }
 
@@ -31,19 +38,20 @@ int Export(const radio::SettingsStore& store, const QList<radio::CsvChannel>& ro
            const QString& file, QTextStream& out, QTextStream& err)
 {
     if (!StoreUsable(store, err)) return kExitFailed;
-    const QByteArray csv = radio::WriteChirpCsv(rows);
-    if (file == kStdio) {
-        out << QString::fromUtf8(csv);
-        out.flush();
-        return kExitOk;
-    }
-    // Written beside the target and renamed: a failed export leaves an
-    // older file of the same name as it was.
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly) || f.write(csv) != csv.size() || !f.commit()) {
-        err << QStringLiteral("Не удалось записать файл %1: %2").arg(file, f.errorString()) << Qt::endl;
+    // Most often a mistyped --config: an empty list would hide it.
+    if (!QFileInfo::exists(store.FilePath())) {
+        err << QStringLiteral("Нет файла настроек %1: экспортировать нечего.")
+                   .arg(QDir::toNativeSeparators(store.FilePath()))
+            << Qt::endl;
         return kExitFailed;
     }
+    const QByteArray csv = radio::WriteChirpCsv(rows);
+    const QString problem = WriteExport(file, csv, out);
+    if (!problem.isEmpty()) {
+        err << problem << Qt::endl;
+        return kExitFailed;
+    }
+    if (file == kStdio) return kExitOk;
     out << QStringLiteral("%1: %2, записано в %3").arg(what).arg(rows.size()).arg(file) << Qt::endl;
     return kExitOk;
 }

@@ -58,6 +58,10 @@ int main(int argc, char* argv[])
         toolkit.Error(nullptr, instance.Problem());
         return 1;
     }
+    // No lock could be made (a read-only folder): the program runs unguarded, and says so.
+    if (!instance.Problem().isEmpty())
+        toolkit.ShowMessage(nullptr, instance.Problem(), QStringLiteral("Предупреждение!"),
+                            mainwin::MessageIcon::Warning, mainwin::MessageButtons::Ok);
 
     radio::SettingsStore store(paths.store);
     store.SetProblemReporter([&toolkit](const QString& message) { toolkit.Error(nullptr, message); });

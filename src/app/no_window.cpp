@@ -9,7 +9,9 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace app {
 
@@ -48,20 +50,33 @@ int RunWithoutWindow(const CommandLine& commandLine, int& argc, char** argv)
     const bool writes = std::any_of(commandLine.batch.begin(), commandLine.batch.end(),
                                     [](const BatchRequest& r) { return r.kind == BatchKind::ImportLibrary; });
     radio::InstanceLock instance(paths.store);
-    if (writes && !instance.Acquire()) {
-        err << "telvaro: " << instance.Problem() << '\n';
-        return 1;
+    if (writes) {
+        if (!instance.Acquire()) {
+            err << "telvaro: " << instance.Problem() << '\n';
+            return 1;
+        }
+        if (!instance.Problem().isEmpty()) err << "telvaro: " << instance.Problem() << '\n';
     }
     radio::SettingsStore store(paths.store);
-    store.SetProblemReporter([&err](const QString& message) {
-        err << "telvaro: " << message << '\n';
-        err.flush();
-    });
+    // A store that cannot be read is said by the command that needs it, once;
+    // the reporter is for writes that fail.
+    if (store.Readable())
+        store.SetProblemReporter([&err](const QString& message) {
+            err << "telvaro: " << message << '\n';
+            err.flush();
+        });
     for (const BatchRequest& request : commandLine.batch) {
         const int status = RunBatchCommand(request, paths, store, err);
         if (status != 0) return status;
     }
     store.Flush();
+    // What went to standard output must have got there, to the last byte.
+    out.flush();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        err << "telvaro: Не удалось записать в стандартный вывод: " << QString::fromLocal8Bit(std::strerror(errno))
+            << '\n';
+        return 1;
+    }
     return 0;
 }
 

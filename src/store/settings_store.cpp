@@ -58,6 +58,7 @@ SettingsStore::SettingsStore(const QString& filePath, SyncFunction sync) : path_
 {
     Open();
     if (!readable_) {
+        openingReason_ = openingProblem_;
         openingProblem_ = QStringLiteral("Не удалось прочитать файл настроек %1 (%2). "
                                          "Программа работает с настройками по умолчанию; "
                                          "изменения не будут сохранены в этот файл.")

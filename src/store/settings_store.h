@@ -75,6 +75,9 @@ public:
 
     // The problem found when the store was opened, if any (empty otherwise).
     QString OpeningProblem() const { return openingProblem_; }
+    // Only why the file could not be read, for a message of one's own (a
+    // batch command ends rather than working on with the defaults).
+    QString OpeningReason() const { return openingReason_; }
 
 private:
     QString ActualKey(const QString& section, const QString& key) const;
@@ -95,6 +98,7 @@ private:
     mutable bool indexValid_ = false;
     QHash<QString, QString> memoryOnly_;      // writes while the file is unreadable
     std::function<void(const QString&)> reporter_;
+    QString openingReason_;
     QStringList pendingReports_;              // found before a reporter was set
     bool readProblemReported_ = false;
     bool writeProblemReported_ = false;

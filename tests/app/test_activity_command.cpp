@@ -3,6 +3,7 @@
 #include "app/activity_command.h"
 #include "support/temp_store.h"
 
+#include <QFileInfo>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
@@ -28,5 +29,25 @@ TEST(ActivityRecord, ExportWritesTheTableBusiestFirst)
     EXPECT_TRUE(errors.contains("строка 4")) << errors.toStdString();
 
     EXPECT_EQ(ExportActivityCommand(dir.Path("no/such/folder/table.csv"), err, path), 1);
-    EXPECT_TRUE(errors.contains("cannot write"));
+    EXPECT_TRUE(errors.contains("no/such/folder/table.csv"));
+}
+
+// An export only reads the record, even one past the bound at which a
+// window folds it: the file stays byte for byte as it was.
+TEST(ActivityRecord, ExportNeverRewritesTheRecord)
+{
+    TempStoreDir dir;
+    const QString path = dir.Path("activity.csv");
+    QByteArray record = "R,145500,2026-12-13T05:00:00.000Z,2026-12-13T05:00:04.000Z\nbroken\n";
+    const QByteArray line = "R,146000,2026-12-13T06:00:00.000Z,2026-12-13T06:00:01.000Z\n";
+    record.reserve(record.size() + line.size() * 100001);
+    for (int i = 0; i < 100001; ++i) record += line;
+    ASSERT_TRUE(WriteFile(path, record));
+    QString errors;
+    QTextStream err(&errors);
+    const QString out = dir.Path("table.csv");
+    EXPECT_EQ(ExportActivityCommand(out, err, path), 0);
+    EXPECT_TRUE(ReadFile(out).contains("\n146000,100001,100001.000,")) << ReadFile(out).left(300).constData();
+    EXPECT_TRUE(ReadFile(path) == record);
+    EXPECT_FALSE(QFileInfo::exists(path + ".damaged"));
 }

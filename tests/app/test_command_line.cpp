@@ -202,7 +202,12 @@ TEST_P(ProgramWithoutDisplay, AnswersAndExits)
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), c.exitCode) << err.toStdString();
     EXPECT_TRUE(out.contains(QString::fromUtf8(c.outPart))) << out.toStdString();
-    EXPECT_TRUE(err.contains(QString::fromUtf8(c.errPart))) << err.toStdString();
+    const QString errPart = QString::fromUtf8(c.errPart).replace("@DIR@", dir.Root());
+    EXPECT_TRUE(err.contains(errPart)) << err.toStdString();
+    // Said once, and never that a program which is ending works on.
+    if (!errPart.isEmpty()) EXPECT_EQ(err.count(errPart), 1) << err.toStdString();
+    EXPECT_FALSE(err.contains("по умолчанию")) << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.Path("out.csv")));
     // Nothing of the user's was created by a run that opened no window.
     EXPECT_FALSE(QFileInfo::exists(dir.Path("Telvaro/Telvaro.ini")));
 }
@@ -215,7 +220,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "Usage: telvaro [options]", ""},
         RunCase{"UnknownOption", {"--bogus"}, 2, "", "telvaro: Unknown option 'bogus'.\nTry 'telvaro --help'"},
         RunCase{"StrayArgument", {"extra"}, 2, "", "Unexpected argument 'extra'"},
-        RunCase{"ExportReadsAStoreItNeverCreates", {"--export-channels", "-"}, 0, "Location,Name,Frequency,", ""},
+        RunCase{"ExportFromNoStoreSaysSoAndCreatesNone", {"--export-channels", "-"}, 1, "", "Нет файла настроек"},
+        RunCase{"ExportFromAMistypedStore", {"--config", "@DIR@/typo.ini", "--export-library", "out.csv"}, 1, "",
+                "Нет файла настроек @DIR@/typo.ini"},
         RunCase{"BatchTellsOfAStoreItCannotRead", {"--config", "@DIR@", "--export-library", "-"}, 1, "",
                 "Не удалось прочитать файл настроек"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -3,6 +3,7 @@
 
 #include "app/csv_commands.h"
 #include "formats/chirp_csv.h"
+#include "store/instance_lock.h"
 #include "store/settings_store.h"
 #include "store/store_names.h"
 #include "support/temp_store.h"
@@ -11,6 +12,13 @@
 #include <QProcess>
 #include <QTextStream>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace radio;
 using telvaro_test::ReadFile;
@@ -118,12 +126,17 @@ TEST(CsvCommands, ExportWritesTheFileAndNeverTouchesTheStore)
     EXPECT_TRUE(s.errText.contains("x.csv"));
     EXPECT_EQ(ReadFile(dir.StorePath()), before);
 
-    // No store at all: an empty list, and still no store file.
+    // No store at all (a mistyped --config): said, nothing written, and still no store file.
     TempStoreDir empty;
     const SettingsStore none(empty.StorePath());
-    Streams e;
-    EXPECT_EQ(app::ExportChannelsCommand(none, "-", e.out, e.err), app::kExitOk);
-    EXPECT_EQ(e.outText.count("\r\n"), 1);
+    for (const QString& target : {QStringLiteral("-"), empty.Path("ch.csv")}) {
+        Streams e;
+        EXPECT_EQ(app::ExportChannelsCommand(none, target, e.out, e.err), app::kExitFailed);
+        EXPECT_EQ(app::ExportLibraryCommand(none, target, e.out, e.err), app::kExitFailed);
+        EXPECT_TRUE(e.outText.isEmpty()) << e.outText.toStdString();
+        EXPECT_TRUE(e.errText.contains("Нет файла настроек")) << e.errText.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(empty.Path("ch.csv")));
     EXPECT_FALSE(QFile::exists(empty.StorePath()));
 }
 
@@ -162,4 +175,123 @@ TEST(CsvCommands, TheProgramRunsThemWithoutADisplay)
     EXPECT_EQ(std::get<0>(run({"--import-library", dir.Path("none.csv")})), 1);
     EXPECT_EQ(std::get<0>(run({"--export-channels"})), 2);
     EXPECT_EQ(std::get<0>(run({"--export-channels", "-", "extra"})), 2);
+}
+
+// An import writes the store: not while a window holds it, by whatever name
+// the import reaches it; a lock that cannot be made is said.
+TEST(CsvCommands, ImportTakesTheWindowsLockByAnyName)
+{
+    TempStoreDir dir;
+    const QString real = dir.Path("real/Telvaro.ini");
+    {
+        SettingsStore store(real);
+        Initialise(store);
+    }
+    ASSERT_TRUE(QFile::link(real, dir.Path("link.ini")));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.insert("XDG_CONFIG_HOME", dir.Root());
+    auto run = [&](const QString& config) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TELVARO_BIN), {"--config", config, "--import-library", Fixture("chirp-current-sample.csv")});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardError()));
+    };
+    const QByteArray before = ReadFile(real);
+    {
+        InstanceLock window(real);
+        ASSERT_TRUE(window.Acquire());
+        const auto [code, err] = run(dir.Path("link.ini"));
+        EXPECT_EQ(code, 1);
+        EXPECT_TRUE(err.contains("уже запущена")) << err.toStdString();
+        EXPECT_EQ(ReadFile(real), before);
+    }
+    // The lock's name taken by a folder: the import runs, and says it is unguarded.
+    ASSERT_TRUE(QFile::remove(real + ".running"));
+    ASSERT_TRUE(QDir().mkpath(real + ".running"));
+    const auto [code, err] = run(dir.Path("link.ini"));
+    EXPECT_EQ(code, 0) << err.toStdString();
+    EXPECT_TRUE(err.contains("Не удалось создать файл блокировки")) << err.toStdString();
+    EXPECT_NE(ReadFile(real), before);
+}
+
+// Every export says when its output could not take it, and exits 1: standard
+// output on a full device or closed, a device given as the file. A pipe or
+// a device is written directly: a FIFO stays a FIFO.
+TEST(CsvCommands, ExportsSayWhenTheirOutputFails)
+{
+    TempStoreDir dir;
+    const QString storePath = dir.Path("Telvaro/Telvaro.ini");
+    {
+        SettingsStore store(storePath);
+        Initialise(store);
+    }
+    ASSERT_TRUE(WriteFile(dir.Path("Telvaro/Telvaro.activity.csv"),
+                          "R,145500,2026-12-13T05:00:00.000Z,2026-12-13T05:00:04.000Z\n"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.insert("XDG_CONFIG_HOME", dir.Root());
+    const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    // A full device of our own: root may write in /dev, and an export that
+    // replaced the file there would take /dev/full away from everyone.
+    QString fullDevice = QStringLiteral("/dev/full");
+    if (telvaro_test::RunningAsRoot()) {
+        fullDevice = dir.Path("full");
+        if (::mknod(QFile::encodeName(fullDevice).constData(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+            GTEST_SKIP() << "no device node can be made here";
+    }
+    for (const char* option : {"--export-channels", "--export-library", "--export-activity"}) {
+        SCOPED_TRACE(option);
+        const QStringList args{"--config", storePath, QString::fromLatin1(option)};
+        struct Case {
+            const char* name;
+            QString program;
+            QStringList arguments;
+            QString stdoutFile;
+            QString errPart;
+        };
+        const Case cases[]{
+            {"standard output full", TELVARO_BIN, args + QStringList{"-"}, fullDevice, noSpace},
+            {"standard output closed", "/bin/sh",
+             QStringList{"-c", "exec \"$0\" \"$@\" >&-", TELVARO_BIN} + args + QStringList{"-"}, {},
+             "стандартный вывод"},
+            {"a full device as the file", TELVARO_BIN, args + QStringList{fullDevice}, {}, noSpace},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            QProcess p;
+            p.setProcessEnvironment(env);
+            if (!c.stdoutFile.isEmpty()) p.setStandardOutputFile(c.stdoutFile);
+            p.start(c.program, c.arguments);
+            ASSERT_TRUE(p.waitForFinished(30000));
+            const QString err = QString::fromUtf8(p.readAllStandardError());
+            EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+            EXPECT_TRUE(err.contains(c.errPart)) << err.toStdString();
+            EXPECT_FALSE(err.contains(QString::fromLocal8Bit(std::strerror(EACCES)))) << err.toStdString();
+        }
+
+        // A FIFO: what is written comes out of it, and it stays a FIFO.
+        const QString fifo = dir.Path("export.fifo");
+        QFile::remove(fifo);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(TELVARO_BIN, args + QStringList{fifo});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+        QByteArray received(65536, '\0');
+        const ssize_t n = ::read(reader, received.data(), received.size());
+        ::close(reader);
+        ASSERT_GT(n, 0);
+        received.truncate(n);
+        EXPECT_TRUE(received.startsWith("Location,") || received.startsWith("frequency_khz,")) << received.constData();
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        ASSERT_EQ(::lstat(QFile::encodeName(fullDevice).constData(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+    }
 }
