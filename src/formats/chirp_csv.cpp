@@ -63,8 +63,18 @@ struct Record {
     bool unterminated = false;
 };
 
-// RFC 4180 with LF or CRLF ends; a line starting with '#' outside quotes is
-// a comment, an empty line is nothing.
+// Length of the line end at `i` (CRLF, LF or a lone CR as older spreadsheet
+// programs write it), 0 when there is none.
+int LineEndAt(const QString& text, qsizetype i)
+{
+    if (i >= text.size()) return 0;
+    if (text[i] == u'\n') return 1;
+    if (text[i] != u'\r') return 0;
+    return i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1;
+}
+
+// RFC 4180 with CRLF, LF or CR ends; a line starting with '#' outside quotes
+// is a comment, an empty line is nothing.
 QList<Record> SplitRecords(const QString& text)
 {
     QList<Record> records;
@@ -74,12 +84,12 @@ QList<Record> SplitRecords(const QString& text)
     while (i < n) {
         const int startLine = line;
         if (text[i] == u'#') {   // comment line
-            while (i < n && text[i] != u'\n') ++i;
-            if (i < n) ++i, ++line;
+            while (i < n && LineEndAt(text, i) == 0) ++i;
+            if (i < n) i += LineEndAt(text, i), ++line;
             continue;
         }
-        if (text[i] == u'\n' || (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n')) {
-            i += text[i] == u'\r' ? 2 : 1;
+        if (const int end = LineEndAt(text, i)) {
+            i += end;
             ++line;
             continue;
         }
@@ -105,7 +115,7 @@ QList<Record> SplitRecords(const QString& text)
                         ++i;
                     }
                 } else {
-                    if (c == u'\n') ++line;
+                    if (LineEndAt(text, i) == 1) ++line;   // a CRLF counts at its LF
                     field += c;
                     ++i;
                 }
@@ -120,9 +130,9 @@ QList<Record> SplitRecords(const QString& text)
                 field.clear();
                 atFieldStart = true;
                 ++i;
-            } else if (c == u'\n' || (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')) {
+            } else if (const int end = LineEndAt(text, i)) {
                 rec.fields << field;
-                i += c == u'\r' ? 2 : 1;
+                i += end;
                 ++line;
                 break;
             } else {

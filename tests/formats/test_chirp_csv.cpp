@@ -306,3 +306,28 @@ TEST(ChirpCsvStore, ChannelsByNumberAndImportIntoFreeKeysOnly)
     EXPECT_EQ(target.freeEntries, 0);
     EXPECT_EQ(target.existing.size(), 100);
 }
+
+TEST(ChirpCsvRead, LoneCarriageReturnsEndLinesAndNoRowGoesUnreported)
+{
+    // Line ends as old spreadsheet programs write them, and one lone CR in
+    // a CRLF file: every row is a row of its own, with its own line number.
+    const CsvImport cr = Read("Location,Name,Frequency\r1,A,145.5\r2,B,145.6\r");
+    ASSERT_TRUE(cr.ok) << cr.error.toStdString();
+    EXPECT_EQ(cr.Entries(), (QStringList{"145500 - 145500 - A", "145600 - 145600 - B"})) << cr.Report().toStdString();
+    ASSERT_EQ(cr.rows.size(), 2);
+    EXPECT_EQ(cr.rows[1].line, 3);
+
+    const CsvImport mixed = Read("Location,Name,Frequency\r\n1,A,145.5\r2,B,145.6\r\n3,C,145.7\r\n");
+    EXPECT_EQ(mixed.Entries(), (QStringList{"145500 - 145500 - A", "145600 - 145600 - B", "145700 - 145700 - C"}))
+        << mixed.Report().toStdString();
+    ASSERT_EQ(mixed.rows.size(), 3);
+    EXPECT_EQ(mixed.rows[2].line, 4);
+
+    // A quoted CR stays inside its name; comment and blank lines end at a CR too.
+    const CsvImport quoted = Read("Location,Name,Frequency\r\r1,\"x\ry\",145.5\r# note\r2,B,145.6");
+    EXPECT_EQ(quoted.Entries(), (QStringList{"145500 - 145500 - x y", "145600 - 145600 - B"}))
+        << quoted.Report().toStdString();
+    ASSERT_EQ(quoted.rows.size(), 2);
+    EXPECT_EQ(quoted.rows[0].line, 3);
+    EXPECT_EQ(quoted.rows[1].line, 6);
+}
