@@ -46,13 +46,23 @@ QString CsvLine(const QStringList& fields)
     return out.join(u',') + QStringLiteral("\r\n");
 }
 
+// A spreadsheet opening the file takes a cell starting with one of these for
+// a formula and runs it (=HYPERLINK(...), +cmd|..., @SUM(...)).
+bool LooksLikeFormula(const QString& text)
+{
+    return !text.isEmpty() && (text[0] == u'=' || text[0] == u'+' || text[0] == u'-' || text[0] == u'@');
+}
+
+// An apostrophe in front: spreadsheets show the rest as text.
+QString Defused(const QString& text) { return LooksLikeFormula(text) ? u'\'' + text : text; }
+
 // A comment as a one-line CSV name.
 QString NameOf(QString comment)
 {
     comment.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     comment.replace(u'\r', u' ');
     comment.replace(u'\n', u' ');
-    return comment.trimmed();
+    return Defused(comment.trimmed());
 }
 
 // ------------------------------------------------------------------ CSV records
@@ -379,6 +389,13 @@ QString LibraryComment(const Columns& cols, const QStringList& fields, QStringLi
     bool cleaned = false;
     name = CleanName(name, cleaned);
     if (cleaned) warnings << QStringLiteral("из названия убраны переводы строк и управляющие символы");
+    // Checked after trimming: white space in front never hides a formula.
+    if (LooksLikeFormula(name)) {
+        warnings << QStringLiteral("название \"%1\" электронная таблица приняла бы за формулу: перед ним "
+                                   "поставлен апостроф")
+                        .arg(Shorten(name, 40));
+        name = Defused(name);
+    }
     if (name.size() > kChannelCommentLimit) {
         warnings << QStringLiteral("название \"%1\" сокращено до %2 символов")
                         .arg(Shorten(name, 80))

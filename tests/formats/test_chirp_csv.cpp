@@ -331,3 +331,34 @@ TEST(ChirpCsvRead, LoneCarriageReturnsEndLinesAndNoRowGoesUnreported)
     EXPECT_EQ(quoted.rows[0].line, 3);
     EXPECT_EQ(quoted.rows[1].line, 6);
 }
+
+TEST(ChirpCsvRead, NamesASpreadsheetWouldRunAsFormulasAreDefusedAndSaidSo)
+{
+    // A leading tab once made "=1+1" harmless: it is no longer stripped into a formula.
+    const std::vector<std::pair<QByteArray, const char*>> cases{
+        {"\"=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"", "'=HYPERLINK(\"http://x\",\"y\")"},
+        {"+cmd|' /C calc'!A0", "'+cmd|' /C calc'!A0"},
+        {"@SUM(1+1)", "'@SUM(1+1)"},
+        {"-2+3", "'-2+3"},
+        {"\t=1+1", "'=1+1"},
+        {" =1+1", "'=1+1"},
+    };
+    for (const auto& [name, stored] : cases) {
+        const CsvImport in = Read("Location,Name,Frequency\r\n1," + name + ",145.5\r\n");
+        ASSERT_EQ(in.rows.size(), 1) << name.constData();
+        EXPECT_EQ(in.rows[0].entry, "145500 - 145500 - " + QString::fromUtf8(stored)) << name.constData();
+        EXPECT_TRUE(in.rows[0].warnings.join('|').contains("формул")) << in.rows[0].warnings.join('|').toStdString();
+    }
+    const CsvImport plain = Read("Location,Name,Frequency\r\n1,R-1 = +5,145.5\r\n");
+    EXPECT_TRUE(plain.rows.value(0).warnings.isEmpty());
+}
+
+TEST(ChirpCsvExport, NamesASpreadsheetWouldRunAsFormulasAreWrittenAsText)
+{
+    for (const char* name : {"=HYPERLINK(\"x\")", "+cmd", "@SUM(1)", "-5", " =1+1"}) {
+        const QByteArray csv = WriteChirpCsv({{1, 145500000, 145500000, QString::fromUtf8(name)}});
+        const QByteArray row = csv.mid(csv.indexOf("\r\n") + 2);
+        EXPECT_TRUE(row.startsWith("1,'") || row.startsWith("1,\"'")) << row.constData();
+    }
+    EXPECT_TRUE(WriteChirpCsv({{1, 145500000, 145500000, QStringLiteral("R-1 = +5")}}).contains("\r\n1,R-1 = +5,"));
+}
