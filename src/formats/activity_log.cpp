@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTimeZone>
 #include <algorithm>
+#include <limits>
 
 namespace radio {
 
@@ -45,6 +46,15 @@ bool ParseInt(QByteArrayView s, qint64& out, qint64 min, qint64 max)
     return ok && out >= min && out <= max;
 }
 
+// Totals only grow; a file edited by hand may hold sums no clock could reach,
+// and they stop at the largest number rather than wrap round to negative.
+qint64 SaturatedSum(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) return b < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return sum;
+}
+
 QString Damaged(int line, const QByteArray& text)
 {
     QString shown = QString::fromUtf8(text.left(60));
@@ -59,8 +69,8 @@ void FrequencyTotals::Add(const CarrierRecord& r)
     if (count == 0 || r.startMs < firstMs) firstMs = r.startMs;
     if (count == 0 || r.endMs > lastMs) lastMs = r.endMs;
     kHz = r.kHz;
-    ++count;
-    totalMs += r.endMs - r.startMs;
+    count = SaturatedSum(count, 1);
+    totalMs = SaturatedSum(totalMs, r.endMs - r.startMs);
 }
 
 void FrequencyTotals::Add(const FrequencyTotals& t)
@@ -69,8 +79,8 @@ void FrequencyTotals::Add(const FrequencyTotals& t)
     if (count == 0 || t.firstMs < firstMs) firstMs = t.firstMs;
     if (count == 0 || t.lastMs > lastMs) lastMs = t.lastMs;
     kHz = t.kHz;
-    count += t.count;
-    totalMs += t.totalMs;
+    count = SaturatedSum(count, t.count);
+    totalMs = SaturatedSum(totalMs, t.totalMs);
 }
 
 QString FormatUtc(qint64 ms)
@@ -120,8 +130,10 @@ ActivityData ParseActivity(const QByteArray& text)
         } else if (ok && f[0] == "T" && f.size() == 6) {
             FrequencyTotals t;
             t.kHz = static_cast<std::int32_t>(khz);
-            ok = ParseInt(f[2], t.count, 1, std::numeric_limits<qint64>::max() / 2) &&
-                 ParseInt(f[3], t.totalMs, 0, std::numeric_limits<qint64>::max() / 2) && ParseUtc(f[4], t.firstMs) &&
+            // Any count and total a line can hold: sums saturate, so a file
+            // written after saturating reads back the same.
+            ok = ParseInt(f[2], t.count, 1, std::numeric_limits<qint64>::max()) &&
+                 ParseInt(f[3], t.totalMs, 0, std::numeric_limits<qint64>::max()) && ParseUtc(f[4], t.firstMs) &&
                  ParseUtc(f[5], t.lastMs) && t.lastMs >= t.firstMs;
             if (ok) data.folded[t.kHz].Add(t);
         } else {

@@ -4,7 +4,14 @@
 #include "formats/activity_log.h"
 #include "support/temp_store.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using radio::ActivityLog;
 using radio::ActivityRecorder;
@@ -111,4 +118,22 @@ TEST(ActivityRecord, DamagedFileIsReadWithoutACrashTheDamageReportedTheRestKept)
     ActivityLog clean(path, 2);
     EXPECT_TRUE(clean.Load().isEmpty());
     EXPECT_EQ(clean.Table(), small.Table());
+}
+
+TEST(ActivityRecord, HugeTotalsWrittenByHandSaturateInsteadOfTurningNegative)
+{
+    TempStoreDir dir;
+    const QString path = dir.Path("activity.csv");
+    // Each line within the bound a line may hold; three of them together are not.
+    const QByteArray huge = "T,145500,4611686018427387903,4611686018427387903,2026-12-12T05:00:00.000Z,"
+                            "2026-12-12T06:00:00.000Z\n";
+    ASSERT_TRUE(WriteFile(path, huge + huge + huge + "R,145500,2026-12-13T05:00:00.000Z,2026-12-13T05:00:04.000Z\n"));
+    ActivityLog log(path);
+    EXPECT_TRUE(log.Load().isEmpty());
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    ASSERT_EQ(log.Table().size(), 1u);
+    EXPECT_EQ(log.Table()[0].count, kMax);
+    EXPECT_EQ(log.Table()[0].totalMs, kMax);
+    EXPECT_EQ(log.Folded().at(145500).totalMs, kMax);
+    EXPECT_TRUE(radio::FormatActivityTable(log.Table()).contains("145500,9223372036854775807,"));
 }
