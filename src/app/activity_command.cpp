@@ -10,6 +10,10 @@ int ExportActivityCommand(const QString& file, QTextStream& err, const QString& 
     radio::ActivityLog log(activityPath.isEmpty() ? radio::ActivityLog::DefaultPath() : activityPath);
     const QStringList problems = log.Load();
     for (const QString& p : problems) err << log.Path() << ": " << p << '\n';
+    if (log.Unreadable()) {
+        err.flush();
+        return 1;   // the problem names the file and why
+    }
     const QByteArray csv = radio::FormatActivityTable(log.Table());
     if (file == QStringLiteral("-")) {
         QFile out;

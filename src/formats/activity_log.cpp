@@ -8,6 +8,11 @@
 #include <QStandardPaths>
 #include <QTimeZone>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <limits>
 
 namespace radio {
@@ -53,6 +58,63 @@ qint64 SaturatedSum(qint64 a, qint64 b)
     qint64 sum = 0;
     if (__builtin_add_overflow(a, b, &sum)) return b < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
     return sum;
+}
+
+// Why `st` is no file the record can be kept in, or empty for a regular file.
+QString NotRegularReason(const struct stat& st)
+{
+    if (S_ISREG(st.st_mode)) return {};
+    if (S_ISDIR(st.st_mode)) return QStringLiteral("это папка, а не файл");
+    if (S_ISFIFO(st.st_mode)) return QStringLiteral("это канал (FIFO), а не обычный файл");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return QStringLiteral("это устройство, а не обычный файл");
+    if (S_ISSOCK(st.st_mode)) return QStringLiteral("это сокет, а не обычный файл");
+    return QStringLiteral("это не обычный файл");
+}
+
+QString ErrnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+// Something at `path` that is not a regular file (a link to one is one).
+// Empty when the path is a regular file or nothing is there.
+QString NotRegularAt(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return NotRegularReason(st);
+}
+
+// Reads a regular file without ever waiting: a FIFO or a device at the path
+// is refused, also one put there between the look and the open.
+// `exists` false: nothing there; otherwise `problem` says why it was not read.
+QByteArray ReadRegular(const QString& path, bool& exists, QString& problem)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st;
+    exists = ::stat(native.constData(), &st) == 0;
+    if (!exists) return {};
+    if (problem = NotRegularReason(st); !problem.isEmpty()) return {};
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        problem = ErrnoText(errno);
+        return {};
+    }
+    QByteArray content;
+    if (::fstat(fd, &st) != 0) problem = ErrnoText(errno);
+    else problem = NotRegularReason(st);
+    if (problem.isEmpty()) {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0) {
+                content.append(buffer, n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) problem = ErrnoText(errno);
+            break;
+        }
+    }
+    ::close(fd);
+    return problem.isEmpty() ? content : QByteArray();
 }
 
 QString Damaged(int line, const QByteArray& text)
@@ -181,14 +243,16 @@ QStringList ActivityLog::Load()
     totals_.clear();
     unreadable_ = false;
     ++revision_;
-    QFile file(path_);
-    if (!file.exists()) return {};
-    if (!file.open(QIODevice::ReadOnly)) {
+    bool exists = false;
+    QString problem;
+    const QByteArray content = ReadRegular(path_, exists, problem);
+    if (!exists) return {};
+    if (!problem.isEmpty()) {
         // Never written over: what is there may still be read another time.
         unreadable_ = true;
-        return {QStringLiteral("Файл активности %1 не читается: %2").arg(path_, file.errorString())};
+        return {QStringLiteral("Файл активности %1 не читается: %2").arg(path_, problem)};
     }
-    data_ = ParseActivity(file.readAll());
+    data_ = ParseActivity(content);
     damagedOnDisk_ = !data_.problems.isEmpty();
     for (const auto& [khz, t] : data_.folded) totals_[khz].Add(t);
     for (const CarrierRecord& r : data_.records) totals_[r.kHz].Add(r);
@@ -213,11 +277,19 @@ bool ActivityLog::Add(const CarrierRecord& record)
         Fold();
         return Rewrite();
     }
+    if (const QString why = NotRegularAt(path_); !why.isEmpty()) {
+        lastError_ = why;
+        return false;
+    }
     QDir().mkpath(QFileInfo(path_).absolutePath());
     QFile file(path_);
     const bool fresh = !file.exists();
     if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) {
         lastError_ = file.errorString();
+        return false;
+    }
+    if (struct stat st; ::fstat(file.handle(), &st) == 0 && !NotRegularReason(st).isEmpty()) {
+        lastError_ = NotRegularReason(st);   // put there since the look above
         return false;
     }
     QByteArray text = fresh ? FormatActivity({}) : QByteArray();
@@ -245,6 +317,11 @@ void ActivityLog::Fold()
 
 bool ActivityLog::Rewrite()
 {
+    // A FIFO or device at the path is never replaced by a file.
+    if (const QString why = NotRegularAt(path_); !why.isEmpty()) {
+        lastError_ = why;
+        return false;
+    }
     if (damagedOnDisk_ && QFile::exists(path_)) {
         // The lines that could not be read are left out of the new file: keep
         // the old one beside it for whoever wants to look at them.

@@ -8,7 +8,9 @@
 #include "activity/attach.h"
 #include "support/temp_store.h"
 
+#include <QFile>
 #include <QTableWidget>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -141,4 +143,17 @@ TEST(ActivityPicture, CarriersAreBrightMarksAtTheirFrequencyNewestAtTheTop)
     EXPECT_TRUE(lit(100, 40));   // 145000, 40 to 50 minutes ago
     EXPECT_FALSE(lit(100, 10));
     EXPECT_FALSE(lit(300, 5));
+}
+
+TEST(ActivityWindow, AFifoAtTheActivityPathIsSaidAndTheProgramGoesOn)
+{
+    Activity t;
+    const QString fifo = t.dir.Path("activity.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    t.h.toolkit.shown.clear();
+    t.host = activity::AttachActivity(*t.form, fifo, [&t] { return t.now; });
+    ASSERT_EQ(t.h.toolkit.shown.size(), 1u);
+    EXPECT_TRUE(t.h.toolkit.shown[0].text.contains("FIFO")) << t.h.toolkit.shown[0].text.toStdString();
+    t.Carrier(1000);
+    EXPECT_EQ(t.host->Log().Records().size(), 1u);   // kept for this run only
 }
