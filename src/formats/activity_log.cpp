@@ -275,22 +275,22 @@ bool ActivityLog::Add(const CarrierRecord& record)
     }
     if (data_.records.size() > maxRecords_) {
         Fold();
-        return Rewrite();
+        return Rewrite() || WriteFailed();
     }
     if (const QString why = NotRegularAt(path_); !why.isEmpty()) {
         lastError_ = why;
-        return false;
+        return WriteFailed();
     }
     QDir().mkpath(QFileInfo(path_).absolutePath());
     QFile file(path_);
     const bool fresh = !file.exists();
     if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) {
         lastError_ = file.errorString();
-        return false;
+        return WriteFailed();
     }
     if (struct stat st; ::fstat(file.handle(), &st) == 0 && !NotRegularReason(st).isEmpty()) {
         lastError_ = NotRegularReason(st);   // put there since the look above
-        return false;
+        return WriteFailed();
     }
     QByteArray text = fresh ? FormatActivity({}) : QByteArray();
     // A file edited by hand may end without a newline: never glue a record to its last line.
@@ -298,9 +298,20 @@ bool ActivityLog::Add(const CarrierRecord& record)
     text += FormatRecordLine(record);
     if (file.write(text) != text.size()) {
         lastError_ = file.errorString();
-        return false;
+        return WriteFailed();
     }
     return true;
+}
+
+bool ActivityLog::WriteFailed()
+{
+    if (reporter_ && !writeProblemReported_) {
+        writeProblemReported_ = true;
+        reporter_(QStringLiteral("Не удалось записать файл активности %1 (%2). Новые записи активности "
+                                 "хранятся только до выхода из программы.")
+                      .arg(path_, lastError_));
+    }
+    return false;
 }
 
 void ActivityLog::Fold()

@@ -157,3 +157,17 @@ TEST(ActivityWindow, AFifoAtTheActivityPathIsSaidAndTheProgramGoesOn)
     t.Carrier(1000);
     EXPECT_EQ(t.host->Log().Records().size(), 1u);   // kept for this run only
 }
+
+TEST(ActivityWindow, ARecordThatCannotBeWrittenIsSaidOnce)
+{
+    // A file where the record's folder should be: nothing can be written, even by root.
+    Activity t;
+    ASSERT_TRUE(telvaro_test::WriteFile(t.dir.Path("blocker"), "x"));
+    t.host = activity::AttachActivity(*t.form, t.dir.Path("blocker/activity.csv"), [&t] { return t.now; });
+    ASSERT_TRUE(t.h.toolkit.shown.empty());
+    t.Carrier(3000);
+    t.Carrier(1000);
+    ASSERT_EQ(t.h.toolkit.shown.size(), 1u);
+    EXPECT_TRUE(t.h.toolkit.shown[0].text.contains("blocker/activity.csv")) << t.h.toolkit.shown[0].text.toStdString();
+    EXPECT_EQ(t.host->Log().Records().size(), 2u);   // still counted in the window
+}
