@@ -171,3 +171,17 @@ TEST(ActivityWindow, ARecordThatCannotBeWrittenIsSaidOnce)
     EXPECT_TRUE(t.h.toolkit.shown[0].text.contains("blocker/activity.csv")) << t.h.toolkit.shown[0].text.toStdString();
     EXPECT_EQ(t.host->Log().Records().size(), 2u);   // still counted in the window
 }
+
+TEST(ActivityWindow, AddToLibraryRefusesAFrequencyOutsideTheBandAsTuneHereDoes)
+{
+    for (const char* khz : {"2147483647", "300000"}) {
+        Activity t({}, QByteArray("R,") + khz + ",2026-12-13T05:00:00.000Z,2026-12-13T05:00:04.000Z\n");
+        auto& w = t.Open();
+        w.Table->selectRow(0);
+        w.Library->click();
+        for (int k = 1; k <= 100; ++k) EXPECT_EQ(t.h.Read(radio::kLibrary, radio::ChannelKey(k)), "<absent>") << khz;
+        ASSERT_EQ(t.h.toolkit.shown.size(), 1u) << khz;
+        EXPECT_TRUE(t.h.toolkit.shown[0].text.contains("не входит")) << t.h.toolkit.shown[0].text.toStdString();
+        w.hide();
+    }
+}
