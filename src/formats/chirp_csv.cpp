@@ -296,7 +296,12 @@ std::optional<QString> FileText(const QByteArray& data, QString& error)
     QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
         const qsizetype bad = text.indexOf(QChar::ReplacementCharacter);
-        const int line = bad < 0 ? 0 : static_cast<int>(QStringView(text).left(bad).count(u'\n')) + 1;
+        int line = 0;
+        if (bad >= 0) {
+            line = 1;
+            for (qsizetype i = 0; i < bad; ++i)
+                if (LineEndAt(text, i) == 1) ++line;   // a CRLF counts at its LF
+        }
         error = QStringLiteral("Файл не в кодировке UTF-8%1. CHIRP CSV пишется в UTF-8: сохраните "
                                "файл в этой кодировке.")
                     .arg(line > 0 ? QStringLiteral(" (строка %1)").arg(line) : QString());

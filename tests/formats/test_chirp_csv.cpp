@@ -230,6 +230,7 @@ TEST(ChirpCsvRead, FilesThatAreNotChirpCsvSayWhatIsWrong)
         {"\xEF\xBB\xBF\r\n# only a comment\r\n", "пуст"},
         {QByteArray("PK\x03\x04\x00\x00binary", 12), "двоичный"},
         {"Location,Name,Frequency\r\n1,M\xfc" "nchen,145.5\r\n", "UTF-8 (строка 2)"},
+        {"Location,Name,Frequency\r1,A,145.5\r2,M\xfc" "nchen,145.5\r", "UTF-8 (строка 3)"},
         {"Name,RX Freq,TX Freq\r\nA,145.5,145.5\r\n", "нет столбца \"Frequency\""},
         {",Receive Frequency,Transmit Frequency,Offset Frequency\r\nP1,145.50000,144.90000,600 kHz,\r\n", "RT Systems"},
         {"Location;Name;Frequency\r\n1;A;145.5\r\n", "точкой с запятой"},
