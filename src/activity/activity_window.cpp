@@ -261,6 +261,12 @@ void ActivityWindow::AddToLibrary()
         form_.Kit().Error(this, QStringLiteral("Выберите частоту в таблице."));
         return;
     }
+    // An entry outside the band could never be tuned: refused as "tune here" refuses it.
+    const auto& s = form_.State();
+    if (f < s.LowerBound || f > s.UpperBound) {
+        form_.Kit().Error(this, QStringLiteral("Частота %1 kHz не входит в заданный диапазон!").arg(f));
+        return;
+    }
     radio::SettingsStore& store = form_.Store();
     const int slot = FirstFreeLibrarySlot(store);
     if (slot == 0) {

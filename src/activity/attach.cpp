@@ -48,6 +48,8 @@ ActivityHost* AttachActivity(mainwin::Form1& form, const QString& path, std::fun
 {
     if (!nowMs) nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
     auto* host = new ActivityHost(form, path.isEmpty() ? radio::ActivityLog::DefaultPath() : path, nowMs);
+    // The window still counts what could not be written: said once, as the store does.
+    host->Log().SetProblemReporter([&form](const QString& message) { form.Kit().Error(&form, message); });
     const QStringList problems = host->Log().Load();
     if (host->Log().Unreadable()) {
         form.Kit().Error(&form, problems.value(0) + QStringLiteral("\nНовые записи активности хранятся только до выхода из программы."));

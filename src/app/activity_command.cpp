@@ -16,6 +16,10 @@ int ExportActivityCommand(const QString& file, QTextStream& err, const QString& 
                            std::numeric_limits<std::size_t>::max());
     const QStringList problems = log.Load();
     for (const QString& p : problems) err << log.Path() << ": " << p << '\n';
+    if (log.Unreadable()) {
+        err.flush();
+        return 1;   // the problem names the file and why
+    }
     const QByteArray csv = radio::FormatActivityTable(log.Table());
     QTextStream out(stdout);
     const QString problem = app::WriteExport(file, csv, out);

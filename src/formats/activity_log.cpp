@@ -8,6 +8,12 @@
 #include <QStandardPaths>
 #include <QTimeZone>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <limits>
 
 namespace radio {
 
@@ -45,6 +51,72 @@ bool ParseInt(QByteArrayView s, qint64& out, qint64 min, qint64 max)
     return ok && out >= min && out <= max;
 }
 
+// Totals only grow; a file edited by hand may hold sums no clock could reach,
+// and they stop at the largest number rather than wrap round to negative.
+qint64 SaturatedSum(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) return b < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return sum;
+}
+
+// Why `st` is no file the record can be kept in, or empty for a regular file.
+QString NotRegularReason(const struct stat& st)
+{
+    if (S_ISREG(st.st_mode)) return {};
+    if (S_ISDIR(st.st_mode)) return QStringLiteral("это папка, а не файл");
+    if (S_ISFIFO(st.st_mode)) return QStringLiteral("это канал (FIFO), а не обычный файл");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return QStringLiteral("это устройство, а не обычный файл");
+    if (S_ISSOCK(st.st_mode)) return QStringLiteral("это сокет, а не обычный файл");
+    return QStringLiteral("это не обычный файл");
+}
+
+QString ErrnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+// Something at `path` that is not a regular file (a link to one is one).
+// Empty when the path is a regular file or nothing is there.
+QString NotRegularAt(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return NotRegularReason(st);
+}
+
+// Reads a regular file without ever waiting: a FIFO or a device at the path
+// is refused, also one put there between the look and the open.
+// `exists` false: nothing there; otherwise `problem` says why it was not read.
+QByteArray ReadRegular(const QString& path, bool& exists, QString& problem)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st;
+    exists = ::stat(native.constData(), &st) == 0;
+    if (!exists) return {};
+    if (problem = NotRegularReason(st); !problem.isEmpty()) return {};
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        problem = ErrnoText(errno);
+        return {};
+    }
+    QByteArray content;
+    if (::fstat(fd, &st) != 0) problem = ErrnoText(errno);
+    else problem = NotRegularReason(st);
+    if (problem.isEmpty()) {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0) {
+                content.append(buffer, n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) problem = ErrnoText(errno);
+            break;
+        }
+    }
+    ::close(fd);
+    return problem.isEmpty() ? content : QByteArray();
+}
+
 QString Damaged(int line, const QByteArray& text)
 {
     QString shown = QString::fromUtf8(text.left(60));
@@ -59,8 +131,8 @@ void FrequencyTotals::Add(const CarrierRecord& r)
     if (count == 0 || r.startMs < firstMs) firstMs = r.startMs;
     if (count == 0 || r.endMs > lastMs) lastMs = r.endMs;
     kHz = r.kHz;
-    ++count;
-    totalMs += r.endMs - r.startMs;
+    count = SaturatedSum(count, 1);
+    totalMs = SaturatedSum(totalMs, r.endMs - r.startMs);
 }
 
 void FrequencyTotals::Add(const FrequencyTotals& t)
@@ -69,8 +141,8 @@ void FrequencyTotals::Add(const FrequencyTotals& t)
     if (count == 0 || t.firstMs < firstMs) firstMs = t.firstMs;
     if (count == 0 || t.lastMs > lastMs) lastMs = t.lastMs;
     kHz = t.kHz;
-    count += t.count;
-    totalMs += t.totalMs;
+    count = SaturatedSum(count, t.count);
+    totalMs = SaturatedSum(totalMs, t.totalMs);
 }
 
 QString FormatUtc(qint64 ms)
@@ -120,8 +192,10 @@ ActivityData ParseActivity(const QByteArray& text)
         } else if (ok && f[0] == "T" && f.size() == 6) {
             FrequencyTotals t;
             t.kHz = static_cast<std::int32_t>(khz);
-            ok = ParseInt(f[2], t.count, 1, std::numeric_limits<qint64>::max() / 2) &&
-                 ParseInt(f[3], t.totalMs, 0, std::numeric_limits<qint64>::max() / 2) && ParseUtc(f[4], t.firstMs) &&
+            // Any count and total a line can hold: sums saturate, so a file
+            // written after saturating reads back the same.
+            ok = ParseInt(f[2], t.count, 1, std::numeric_limits<qint64>::max()) &&
+                 ParseInt(f[3], t.totalMs, 0, std::numeric_limits<qint64>::max()) && ParseUtc(f[4], t.firstMs) &&
                  ParseUtc(f[5], t.lastMs) && t.lastMs >= t.firstMs;
             if (ok) data.folded[t.kHz].Add(t);
         } else {
@@ -169,14 +243,16 @@ QStringList ActivityLog::Load()
     totals_.clear();
     unreadable_ = false;
     ++revision_;
-    QFile file(path_);
-    if (!file.exists()) return {};
-    if (!file.open(QIODevice::ReadOnly)) {
+    bool exists = false;
+    QString problem;
+    const QByteArray content = ReadRegular(path_, exists, problem);
+    if (!exists) return {};
+    if (!problem.isEmpty()) {
         // Never written over: what is there may still be read another time.
         unreadable_ = true;
-        return {QStringLiteral("Файл активности %1 не читается: %2").arg(path_, file.errorString())};
+        return {QStringLiteral("Файл активности %1 не читается: %2").arg(path_, problem)};
     }
-    data_ = ParseActivity(file.readAll());
+    data_ = ParseActivity(content);
     damagedOnDisk_ = !data_.problems.isEmpty();
     for (const auto& [khz, t] : data_.folded) totals_[khz].Add(t);
     for (const CarrierRecord& r : data_.records) totals_[r.kHz].Add(r);
@@ -199,14 +275,22 @@ bool ActivityLog::Add(const CarrierRecord& record)
     }
     if (data_.records.size() > maxRecords_) {
         Fold();
-        return Rewrite();
+        return Rewrite() || WriteFailed();
+    }
+    if (const QString why = NotRegularAt(path_); !why.isEmpty()) {
+        lastError_ = why;
+        return WriteFailed();
     }
     QDir().mkpath(QFileInfo(path_).absolutePath());
     QFile file(path_);
     const bool fresh = !file.exists();
     if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) {
         lastError_ = file.errorString();
-        return false;
+        return WriteFailed();
+    }
+    if (struct stat st; ::fstat(file.handle(), &st) == 0 && !NotRegularReason(st).isEmpty()) {
+        lastError_ = NotRegularReason(st);   // put there since the look above
+        return WriteFailed();
     }
     QByteArray text = fresh ? FormatActivity({}) : QByteArray();
     // A file edited by hand may end without a newline: never glue a record to its last line.
@@ -214,9 +298,20 @@ bool ActivityLog::Add(const CarrierRecord& record)
     text += FormatRecordLine(record);
     if (file.write(text) != text.size()) {
         lastError_ = file.errorString();
-        return false;
+        return WriteFailed();
     }
     return true;
+}
+
+bool ActivityLog::WriteFailed()
+{
+    if (reporter_ && !writeProblemReported_) {
+        writeProblemReported_ = true;
+        reporter_(QStringLiteral("Не удалось записать файл активности %1 (%2). Новые записи активности "
+                                 "хранятся только до выхода из программы.")
+                      .arg(path_, lastError_));
+    }
+    return false;
 }
 
 void ActivityLog::Fold()
@@ -233,6 +328,11 @@ void ActivityLog::Fold()
 
 bool ActivityLog::Rewrite()
 {
+    // A FIFO or device at the path is never replaced by a file.
+    if (const QString why = NotRegularAt(path_); !why.isEmpty()) {
+        lastError_ = why;
+        return false;
+    }
     if (damagedOnDisk_ && QFile::exists(path_)) {
         // The lines that could not be read are left out of the new file: keep
         // the old one beside it for whoever wants to look at them.

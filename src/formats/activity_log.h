@@ -87,9 +87,15 @@ public:
     // The file was there but could not be read: nothing is written to it.
     bool Unreadable() const { return unreadable_; }
 
+    // Called once, the first time a record cannot be written to the file,
+    // with a message that names the file and the reason, ready to show the
+    // user. (A file unreadable at start-up is said by whoever loads it.)
+    void SetProblemReporter(std::function<void(const QString&)> reporter) { reporter_ = std::move(reporter); }
+
 private:
     void Fold();
     bool Rewrite();
+    bool WriteFailed();
 
     QString path_;
     std::size_t maxRecords_;
@@ -99,6 +105,8 @@ private:
     bool damagedOnDisk_ = false;
     bool unreadable_ = false;   // kept in memory only: the file is never written over
     QString lastError_;
+    std::function<void(const QString&)> reporter_;
+    bool writeProblemReported_ = false;
 };
 
 // Turns the carrier monitor's changes into records: a carrier that comes up

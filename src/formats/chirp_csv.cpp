@@ -46,13 +46,23 @@ QString CsvLine(const QStringList& fields)
     return out.join(u',') + QStringLiteral("\r\n");
 }
 
+// A spreadsheet opening the file takes a cell starting with one of these for
+// a formula and runs it (=HYPERLINK(...), +cmd|..., @SUM(...)).
+bool LooksLikeFormula(const QString& text)
+{
+    return !text.isEmpty() && (text[0] == u'=' || text[0] == u'+' || text[0] == u'-' || text[0] == u'@');
+}
+
+// An apostrophe in front: spreadsheets show the rest as text.
+QString Defused(const QString& text) { return LooksLikeFormula(text) ? u'\'' + text : text; }
+
 // A comment as a one-line CSV name.
 QString NameOf(QString comment)
 {
     comment.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     comment.replace(u'\r', u' ');
     comment.replace(u'\n', u' ');
-    return comment.trimmed();
+    return Defused(comment.trimmed());
 }
 
 // ------------------------------------------------------------------ CSV records
@@ -63,8 +73,18 @@ struct Record {
     bool unterminated = false;
 };
 
-// RFC 4180 with LF or CRLF ends; a line starting with '#' outside quotes is
-// a comment, an empty line is nothing.
+// Length of the line end at `i` (CRLF, LF or a lone CR as older spreadsheet
+// programs write it), 0 when there is none.
+int LineEndAt(const QString& text, qsizetype i)
+{
+    if (i >= text.size()) return 0;
+    if (text[i] == u'\n') return 1;
+    if (text[i] != u'\r') return 0;
+    return i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1;
+}
+
+// RFC 4180 with CRLF, LF or CR ends; a line starting with '#' outside quotes
+// is a comment, an empty line is nothing.
 QList<Record> SplitRecords(const QString& text)
 {
     QList<Record> records;
@@ -74,12 +94,12 @@ QList<Record> SplitRecords(const QString& text)
     while (i < n) {
         const int startLine = line;
         if (text[i] == u'#') {   // comment line
-            while (i < n && text[i] != u'\n') ++i;
-            if (i < n) ++i, ++line;
+            while (i < n && LineEndAt(text, i) == 0) ++i;
+            if (i < n) i += LineEndAt(text, i), ++line;
             continue;
         }
-        if (text[i] == u'\n' || (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n')) {
-            i += text[i] == u'\r' ? 2 : 1;
+        if (const int end = LineEndAt(text, i)) {
+            i += end;
             ++line;
             continue;
         }
@@ -105,7 +125,7 @@ QList<Record> SplitRecords(const QString& text)
                         ++i;
                     }
                 } else {
-                    if (c == u'\n') ++line;
+                    if (LineEndAt(text, i) == 1) ++line;   // a CRLF counts at its LF
                     field += c;
                     ++i;
                 }
@@ -120,9 +140,9 @@ QList<Record> SplitRecords(const QString& text)
                 field.clear();
                 atFieldStart = true;
                 ++i;
-            } else if (c == u'\n' || (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')) {
+            } else if (const int end = LineEndAt(text, i)) {
                 rec.fields << field;
-                i += c == u'\r' ? 2 : 1;
+                i += end;
                 ++line;
                 break;
             } else {
@@ -276,7 +296,12 @@ std::optional<QString> FileText(const QByteArray& data, QString& error)
     QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
         const qsizetype bad = text.indexOf(QChar::ReplacementCharacter);
-        const int line = bad < 0 ? 0 : static_cast<int>(QStringView(text).left(bad).count(u'\n')) + 1;
+        int line = 0;
+        if (bad >= 0) {
+            line = 1;
+            for (qsizetype i = 0; i < bad; ++i)
+                if (LineEndAt(text, i) == 1) ++line;   // a CRLF counts at its LF
+        }
         error = QStringLiteral("Файл не в кодировке UTF-8%1. CHIRP CSV пишется в UTF-8: сохраните "
                                "файл в этой кодировке.")
                     .arg(line > 0 ? QStringLiteral(" (строка %1)").arg(line) : QString());
@@ -369,6 +394,13 @@ QString LibraryComment(const Columns& cols, const QStringList& fields, QStringLi
     bool cleaned = false;
     name = CleanName(name, cleaned);
     if (cleaned) warnings << QStringLiteral("из названия убраны переводы строк и управляющие символы");
+    // Checked after trimming: white space in front never hides a formula.
+    if (LooksLikeFormula(name)) {
+        warnings << QStringLiteral("название \"%1\" электронная таблица приняла бы за формулу: перед ним "
+                                   "поставлен апостроф")
+                        .arg(Shorten(name, 40));
+        name = Defused(name);
+    }
     if (name.size() > kChannelCommentLimit) {
         warnings << QStringLiteral("название \"%1\" сокращено до %2 символов")
                         .arg(Shorten(name, 80))

@@ -141,10 +141,16 @@ void FromToScan::Tick()
     auto& s = f.State();
     if (priority_.ScanTick()) return;
     ShowScanningComment(f);
-    if (context_.Hold(BusyHere(f, context_))) return;   // hold: the display keeps the frequency loaded last
-
     const std::int32_t from = radio::PositionOf(s, FromFrequency());
     const std::int32_t to = radio::PositionOf(s, ToFrequency());
+    // Checked before any hold: a carrier heard on the way in (the receiver
+    // may stand outside the range) never keeps such a scan going without a word.
+    if (EveryPositionLockedOut(f, context_, from, to)) {
+        context_.stopWithMessage(kAllLockedOut);
+        return;
+    }
+    if (context_.Hold(BusyHere(f, context_))) return;   // hold: the display keeps the frequency loaded last
+
     auto next = [&](std::int32_t position) { return position >= to ? from : position + 1; };
     if (!context_.options.lockouts.empty()) {
         // Locked-out frequencies are passed over within one round of the range.

@@ -58,6 +58,12 @@ void RangeScan::Tick()
     auto& s = f.State();
     if (priority_.ScanTick()) return;
     ShowScanningComment(f);
+    // Checked before any hold: a carrier heard on the way in never keeps
+    // such a scan going without a word.
+    if (EveryPositionLockedOut(f, context_, 0, f.Radio().Maximum())) {
+        context_.stopWithMessage(kAllLockedOut);
+        return;
+    }
     if (context_.Hold(BusyHere(f, context_))) return;   // hold on the frequency loaded last
 
     if (!context_.options.lockouts.empty()) {

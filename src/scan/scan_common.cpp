@@ -6,6 +6,7 @@
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
 #include "base/leading_number.h"
+#include "rig/tuning.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -54,6 +55,19 @@ bool BusyHere(mainwin::Form1& form, const ScanContext& context)
     if (!form.State().Busy) return false;
     if (context.options.lockouts.empty()) return true;
     return !context.options.LockedOut(form.Radio().ShownWholeKhz());
+}
+
+bool EveryPositionLockedOut(mainwin::Form1& form, const ScanContext& context, std::int32_t from, std::int32_t to)
+{
+    const auto& lockouts = context.options.lockouts;
+    // Fewer lockouts than positions: some position is free, no need to look.
+    if (lockouts.empty() || std::int64_t(lockouts.size()) < std::int64_t{to} - from + 1) return false;
+    const auto& s = form.State();
+    for (std::int64_t p = from; p <= to; ++p) {
+        const auto shown = radio::ShownFrequency(s, static_cast<std::int32_t>(p));
+        if (shown <= s.UpperBound && !context.options.LockedOut(shown)) return false;
+    }
+    return true;
 }
 
 } // namespace scan

@@ -2,6 +2,7 @@
 // Pieces the three scans share.
 
 #include <QString>
+#include <cstdint>
 #include <initializer_list>
 
 class QWidget;
@@ -35,5 +36,8 @@ void ShowChannelScanButton(mainwin::Form1& form, ScanContext& context, bool stop
 // Busy, unless the frequency loaded last is locked out: a carrier there
 // (the receiver was left on it) never holds the range or from-to scan.
 bool BusyHere(mainwin::Form1& form, const ScanContext& context);
+// Every slider position from..to (those above the band's upper edge aside)
+// is locked out: the scan has nothing to scan, whatever carrier it hears.
+bool EveryPositionLockedOut(mainwin::Form1& form, const ScanContext& context, std::int32_t from, std::int32_t to);
 
 } // namespace scan

@@ -8,7 +8,9 @@
 #include "activity/attach.h"
 #include "support/temp_store.h"
 
+#include <QFile>
 #include <QTableWidget>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -141,4 +143,45 @@ TEST(ActivityPicture, CarriersAreBrightMarksAtTheirFrequencyNewestAtTheTop)
     EXPECT_TRUE(lit(100, 40));   // 145000, 40 to 50 minutes ago
     EXPECT_FALSE(lit(100, 10));
     EXPECT_FALSE(lit(300, 5));
+}
+
+TEST(ActivityWindow, AFifoAtTheActivityPathIsSaidAndTheProgramGoesOn)
+{
+    Activity t;
+    const QString fifo = t.dir.Path("activity.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    t.h.toolkit.shown.clear();
+    t.host = activity::AttachActivity(*t.form, fifo, [&t] { return t.now; });
+    ASSERT_EQ(t.h.toolkit.shown.size(), 1u);
+    EXPECT_TRUE(t.h.toolkit.shown[0].text.contains("FIFO")) << t.h.toolkit.shown[0].text.toStdString();
+    t.Carrier(1000);
+    EXPECT_EQ(t.host->Log().Records().size(), 1u);   // kept for this run only
+}
+
+TEST(ActivityWindow, ARecordThatCannotBeWrittenIsSaidOnce)
+{
+    // A file where the record's folder should be: nothing can be written, even by root.
+    Activity t;
+    ASSERT_TRUE(telvaro_test::WriteFile(t.dir.Path("blocker"), "x"));
+    t.host = activity::AttachActivity(*t.form, t.dir.Path("blocker/activity.csv"), [&t] { return t.now; });
+    ASSERT_TRUE(t.h.toolkit.shown.empty());
+    t.Carrier(3000);
+    t.Carrier(1000);
+    ASSERT_EQ(t.h.toolkit.shown.size(), 1u);
+    EXPECT_TRUE(t.h.toolkit.shown[0].text.contains("blocker/activity.csv")) << t.h.toolkit.shown[0].text.toStdString();
+    EXPECT_EQ(t.host->Log().Records().size(), 2u);   // still counted in the window
+}
+
+TEST(ActivityWindow, AddToLibraryRefusesAFrequencyOutsideTheBandAsTuneHereDoes)
+{
+    for (const char* khz : {"2147483647", "300000"}) {
+        Activity t({}, QByteArray("R,") + khz + ",2026-12-13T05:00:00.000Z,2026-12-13T05:00:04.000Z\n");
+        auto& w = t.Open();
+        w.Table->selectRow(0);
+        w.Library->click();
+        for (int k = 1; k <= 100; ++k) EXPECT_EQ(t.h.Read(radio::kLibrary, radio::ChannelKey(k)), "<absent>") << khz;
+        ASSERT_EQ(t.h.toolkit.shown.size(), 1u) << khz;
+        EXPECT_TRUE(t.h.toolkit.shown[0].text.contains("не входит")) << t.h.toolkit.shown[0].text.toStdString();
+        w.hide();
+    }
 }

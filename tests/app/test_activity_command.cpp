@@ -3,8 +3,14 @@
 #include "app/activity_command.h"
 #include "support/temp_store.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 using telvaro_test::ReadFile;
@@ -50,4 +56,26 @@ TEST(ActivityRecord, ExportNeverRewritesTheRecord)
     EXPECT_TRUE(ReadFile(out).contains("\n146000,100001,100001.000,")) << ReadFile(out).left(300).constData();
     EXPECT_TRUE(ReadFile(path) == record);
     EXPECT_FALSE(QFileInfo::exists(path + ".damaged"));
+}
+
+TEST(ActivityRecord, ExportRefusesAFifoAtTheActivityPath)
+{
+    TempStoreDir dir;
+    const QString fifo = dir.Path("activity.csv");
+    const QByteArray native = QFile::encodeName(fifo);
+    ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
+    QString errors;
+    QTextStream err(&errors);
+    const QString out = dir.Path("table.csv");
+    auto exporting = std::async(std::launch::async, [&] { return ExportActivityCommand(out, err, fifo); });
+    if (exporting.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+        exporting.wait();
+        FAIL() << "the export waited for a writer on the FIFO";
+    }
+    EXPECT_EQ(exporting.get(), 1);
+    err.flush();
+    EXPECT_TRUE(errors.contains("FIFO")) << errors.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
 }

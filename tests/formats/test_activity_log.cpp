@@ -4,7 +4,14 @@
 #include "formats/activity_log.h"
 #include "support/temp_store.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using radio::ActivityLog;
 using radio::ActivityRecorder;
@@ -111,4 +118,69 @@ TEST(ActivityRecord, DamagedFileIsReadWithoutACrashTheDamageReportedTheRestKept)
     ActivityLog clean(path, 2);
     EXPECT_TRUE(clean.Load().isEmpty());
     EXPECT_EQ(clean.Table(), small.Table());
+}
+
+TEST(ActivityRecord, HugeTotalsWrittenByHandSaturateInsteadOfTurningNegative)
+{
+    TempStoreDir dir;
+    const QString path = dir.Path("activity.csv");
+    // Each line within the bound a line may hold; three of them together are not.
+    const QByteArray huge = "T,145500,4611686018427387903,4611686018427387903,2026-12-12T05:00:00.000Z,"
+                            "2026-12-12T06:00:00.000Z\n";
+    ASSERT_TRUE(WriteFile(path, huge + huge + huge + "R,145500,2026-12-13T05:00:00.000Z,2026-12-13T05:00:04.000Z\n"));
+    ActivityLog log(path);
+    EXPECT_TRUE(log.Load().isEmpty());
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    ASSERT_EQ(log.Table().size(), 1u);
+    EXPECT_EQ(log.Table()[0].count, kMax);
+    EXPECT_EQ(log.Table()[0].totalMs, kMax);
+    EXPECT_EQ(log.Folded().at(145500).totalMs, kMax);
+    EXPECT_TRUE(radio::FormatActivityTable(log.Table()).contains("145500,9223372036854775807,"));
+}
+
+TEST(ActivityRecord, AnythingButARegularFileAtThePathIsRefusedWithoutWaiting)
+{
+    TempStoreDir dir;
+    const QString fifo = dir.Path("activity.csv");
+    const QByteArray native = QFile::encodeName(fifo);
+    ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
+    ActivityLog log(fifo);
+    auto loading = std::async(std::launch::async, [&log] { return log.Load(); });
+    if (loading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        // Let the stuck reader go before failing.
+        const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+        loading.wait();
+        FAIL() << "reading a FIFO at the activity path waited for a writer";
+    }
+    const QStringList problems = loading.get();
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains("FIFO")) << problems[0].toStdString();
+    EXPECT_TRUE(log.Unreadable());
+    EXPECT_FALSE(log.Add({145500, kT0, kT0 + 1}));
+    struct stat st;
+    ASSERT_EQ(::stat(native.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));   // never replaced by a file
+
+    // A FIFO put there after the record was read is not written into either.
+    const QString late = dir.Path("late.csv");
+    ActivityLog lateLog(late);
+    EXPECT_TRUE(lateLog.Load().isEmpty());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(late).constData(), 0600), 0);
+    const int reader = ::open(QFile::encodeName(late).constData(), O_RDONLY | O_NONBLOCK);
+    EXPECT_FALSE(lateLog.Add({145500, kT0, kT0 + 1}));
+    EXPECT_TRUE(lateLog.LastError().contains("FIFO")) << lateLog.LastError().toStdString();
+    char byte;
+    EXPECT_LE(::read(reader, &byte, 1), 0);
+    ::close(reader);
+
+    // A link to a regular file is that file.
+    const QString real = dir.Path("real.csv");
+    ASSERT_TRUE(WriteFile(real, "R,145500,2026-12-13T05:00:00.000Z,2026-12-13T05:00:04.000Z\n"));
+    ASSERT_TRUE(QFile::link(real, dir.Path("link.csv")));
+    ActivityLog linked(dir.Path("link.csv"));
+    EXPECT_TRUE(linked.Load().isEmpty());
+    EXPECT_EQ(linked.Records().size(), 1u);
+    EXPECT_TRUE(linked.Add({146000, kT0, kT0 + 1}));
+    EXPECT_EQ(ReadFile(real).count("R,"), 2);
 }

@@ -230,6 +230,7 @@ TEST(ChirpCsvRead, FilesThatAreNotChirpCsvSayWhatIsWrong)
         {"\xEF\xBB\xBF\r\n# only a comment\r\n", "пуст"},
         {QByteArray("PK\x03\x04\x00\x00binary", 12), "двоичный"},
         {"Location,Name,Frequency\r\n1,M\xfc" "nchen,145.5\r\n", "UTF-8 (строка 2)"},
+        {"Location,Name,Frequency\r1,A,145.5\r2,M\xfc" "nchen,145.5\r", "UTF-8 (строка 3)"},
         {"Name,RX Freq,TX Freq\r\nA,145.5,145.5\r\n", "нет столбца \"Frequency\""},
         {",Receive Frequency,Transmit Frequency,Offset Frequency\r\nP1,145.50000,144.90000,600 kHz,\r\n", "RT Systems"},
         {"Location;Name;Frequency\r\n1;A;145.5\r\n", "точкой с запятой"},
@@ -305,4 +306,60 @@ TEST(ChirpCsvStore, ChannelsByNumberAndImportIntoFreeKeysOnly)
     EXPECT_EQ(target.upperKHz, 150000);
     EXPECT_EQ(target.freeEntries, 0);
     EXPECT_EQ(target.existing.size(), 100);
+}
+
+TEST(ChirpCsvRead, LoneCarriageReturnsEndLinesAndNoRowGoesUnreported)
+{
+    // Line ends as old spreadsheet programs write them, and one lone CR in
+    // a CRLF file: every row is a row of its own, with its own line number.
+    const CsvImport cr = Read("Location,Name,Frequency\r1,A,145.5\r2,B,145.6\r");
+    ASSERT_TRUE(cr.ok) << cr.error.toStdString();
+    EXPECT_EQ(cr.Entries(), (QStringList{"145500 - 145500 - A", "145600 - 145600 - B"})) << cr.Report().toStdString();
+    ASSERT_EQ(cr.rows.size(), 2);
+    EXPECT_EQ(cr.rows[1].line, 3);
+
+    const CsvImport mixed = Read("Location,Name,Frequency\r\n1,A,145.5\r2,B,145.6\r\n3,C,145.7\r\n");
+    EXPECT_EQ(mixed.Entries(), (QStringList{"145500 - 145500 - A", "145600 - 145600 - B", "145700 - 145700 - C"}))
+        << mixed.Report().toStdString();
+    ASSERT_EQ(mixed.rows.size(), 3);
+    EXPECT_EQ(mixed.rows[2].line, 4);
+
+    // A quoted CR stays inside its name; comment and blank lines end at a CR too.
+    const CsvImport quoted = Read("Location,Name,Frequency\r\r1,\"x\ry\",145.5\r# note\r2,B,145.6");
+    EXPECT_EQ(quoted.Entries(), (QStringList{"145500 - 145500 - x y", "145600 - 145600 - B"}))
+        << quoted.Report().toStdString();
+    ASSERT_EQ(quoted.rows.size(), 2);
+    EXPECT_EQ(quoted.rows[0].line, 3);
+    EXPECT_EQ(quoted.rows[1].line, 6);
+}
+
+TEST(ChirpCsvRead, NamesASpreadsheetWouldRunAsFormulasAreDefusedAndSaidSo)
+{
+    // A leading tab once made "=1+1" harmless: it is no longer stripped into a formula.
+    const std::vector<std::pair<QByteArray, const char*>> cases{
+        {"\"=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"", "'=HYPERLINK(\"http://x\",\"y\")"},
+        {"+cmd|' /C calc'!A0", "'+cmd|' /C calc'!A0"},
+        {"@SUM(1+1)", "'@SUM(1+1)"},
+        {"-2+3", "'-2+3"},
+        {"\t=1+1", "'=1+1"},
+        {" =1+1", "'=1+1"},
+    };
+    for (const auto& [name, stored] : cases) {
+        const CsvImport in = Read("Location,Name,Frequency\r\n1," + name + ",145.5\r\n");
+        ASSERT_EQ(in.rows.size(), 1) << name.constData();
+        EXPECT_EQ(in.rows[0].entry, "145500 - 145500 - " + QString::fromUtf8(stored)) << name.constData();
+        EXPECT_TRUE(in.rows[0].warnings.join('|').contains("формул")) << in.rows[0].warnings.join('|').toStdString();
+    }
+    const CsvImport plain = Read("Location,Name,Frequency\r\n1,R-1 = +5,145.5\r\n");
+    EXPECT_TRUE(plain.rows.value(0).warnings.isEmpty());
+}
+
+TEST(ChirpCsvExport, NamesASpreadsheetWouldRunAsFormulasAreWrittenAsText)
+{
+    for (const char* name : {"=HYPERLINK(\"x\")", "+cmd", "@SUM(1)", "-5", " =1+1"}) {
+        const QByteArray csv = WriteChirpCsv({{1, 145500000, 145500000, QString::fromUtf8(name)}});
+        const QByteArray row = csv.mid(csv.indexOf("\r\n") + 2);
+        EXPECT_TRUE(row.startsWith("1,'") || row.startsWith("1,\"'")) << row.constData();
+    }
+    EXPECT_TRUE(WriteChirpCsv({{1, 145500000, 145500000, QStringLiteral("R-1 = +5")}}).contains("\r\n1,R-1 = +5,"));
 }

@@ -385,3 +385,36 @@ TEST(Lockouts, CarrierOnALockedOutFrequencyTheScanStartsOnDoesNotHoldIt)
     }
     EXPECT_EQ(KHz(t.TakeLoads()), (std::vector<int>{145490, 145495, 145505, 145510}));
 }
+
+TEST(Lockouts, EveryFrequencyLockedOutSaysSoAlsoWhenACarrierIsHeard)
+{
+    // The receiver was left on 145500, outside the range, with a carrier
+    // that stays: the scan has nothing to scan and must not hold there.
+    ScanHarness fromTo([](auto& s) {
+        s.WriteSetting(radio::kFlags, radio::kBack, "145500");
+        Put(s, radio::kScanLockout, "145000;145005;145010");
+    });
+    fromTo.h.log.idleStatus = 0;
+    fromTo.form->Timer6_Timer();
+    ASSERT_TRUE(fromTo.form->State().Busy);
+    StartFromTo(fromTo, "145000", "145010");
+    fromTo.scanner->Timer2_Timer();
+    EXPECT_FALSE(fromTo.form->Timer2->isActive());
+    EXPECT_EQ(fromTo.form->Command2->text(), "Scan");
+    EXPECT_EQ(Messages(fromTo), QStringList{scan::kAllLockedOut});
+
+    // The carrier on the locked-out frequency the range scan starts on.
+    ScanHarness range([](auto& s) {
+        s.WriteSetting(radio::kSettings, radio::kBottomBoundary, "145000");
+        s.WriteSetting(radio::kSettings, radio::kTopBoundary, "145010");
+        s.WriteSetting(radio::kFlags, radio::kBack, "145005");
+        Put(s, radio::kScanLockout, "145000, 145005, 145010");
+    });
+    range.h.log.idleStatus = 0;
+    range.form->Timer6_Timer();
+    ASSERT_TRUE(range.form->State().Busy);
+    range.form->Command2->click();
+    range.scanner->Timer1_Timer();
+    EXPECT_FALSE(range.form->Timer1->isActive());
+    EXPECT_EQ(Messages(range), QStringList{scan::kAllLockedOut});
+}
