@@ -205,7 +205,9 @@ TEST_P(ProgramWithoutDisplay, AnswersAndExits)
     const QString errPart = QString::fromUtf8(c.errPart).replace("@DIR@", dir.Root());
     EXPECT_TRUE(err.contains(errPart)) << err.toStdString();
     // Said once, and never that a program which is ending works on.
-    if (!errPart.isEmpty()) EXPECT_EQ(err.count(errPart), 1) << err.toStdString();
+    if (!errPart.isEmpty()) {
+        EXPECT_EQ(err.count(errPart), 1) << err.toStdString();
+    }
     EXPECT_FALSE(err.contains("по умолчанию")) << err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.Path("out.csv")));
     // Nothing of the user's was created by a run that opened no window.

@@ -76,7 +76,7 @@ TEST(Startup, FirstStartNoEndsWithoutWriting)
 
 TEST(Startup, NewHoldingZeroOrEmptyCountsAsInitialised)
 {
-    for (const QString value : {QStringLiteral("0"), QString()}) {
+    for (const QString& value : {QStringLiteral("0"), QString()}) {
         MainWindowHarness h;
         h.store->WriteSetting(kFlags, "NEW", value);
         h.store->WriteSetting(kFlags, "LOCK", "0");

@@ -127,7 +127,9 @@ TEST(InstanceLock, NamesOfOneStoreThroughLinksShareTheLock)
         TempStoreDir dir;
         const QString real = dir.Path("real/Telvaro.ini");
         ASSERT_TRUE(QDir().mkpath(dir.Path("real")));
-        if (storeExists) ASSERT_TRUE(WriteFile(real, "[Flags]\nNEW=1\n"));
+        if (storeExists) {
+            ASSERT_TRUE(WriteFile(real, "[Flags]\nNEW=1\n"));
+        }
         ASSERT_TRUE(QFile::link(real, dir.Path("link.ini")));
         ASSERT_TRUE(QFile::link(dir.Path("link.ini"), dir.Path("link-to-link.ini")));
         ASSERT_TRUE(QFile::link(dir.Path("real"), dir.Path("folder-link")));

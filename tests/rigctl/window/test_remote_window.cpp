@@ -549,7 +549,9 @@ TEST(RemoteServer, TheStoreIsHeardAtStartAndAnOpenAddressNeedsItsOwnYes)
             EXPECT_TRUE(t.h.toolkit.shown[0].text.contains(c.address));
             EXPECT_TRUE(t.h.toolkit.shown[0].text.contains("нет паролей"));
         }
-        if (c.boxes > 0) EXPECT_TRUE(t.h.toolkit.shown.back().text.contains(c.address));
+        if (c.boxes > 0) {
+            EXPECT_TRUE(t.h.toolkit.shown.back().text.contains(c.address));
+        }
         EXPECT_EQ(host->Server().Listening(), c.listens);
         if (c.asked && c.answers.front() == false) {
             EXPECT_TRUE(host->StatusText().contains("не подтверждён")) << host->StatusText().toStdString();
