@@ -19,6 +19,7 @@ struct FuzzRadio : radio::RemoteRadio {
     bool refuse = false;
     std::uint64_t count = 0;
     int step = 5000;
+    int limit = 180;
 
     std::int64_t FrequencyHz() const override { return hz; }
     radio::RemoteResult Tune(double to) override
@@ -50,6 +51,8 @@ struct FuzzRadio : radio::RemoteRadio {
         step = to;
         return radio::RemoteResult::Ok;
     }
+    int TransmitLimit() const override { return limit; }
+    void SetTransmitLimit(int seconds) override { limit = seconds; }
     radio::RadioCapabilities Capabilities() const override { return {{47e6, 220e6}, {5000, 10000, 25000}, "FM", 15000}; }
 };
 
