@@ -3,7 +3,9 @@
 #include "steps.h"
 #include "transceiver.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace radio {
 
@@ -118,7 +120,10 @@ TransceiverRemote::~TransceiverRemote() = default;
 
 void TransceiverRemote::SetTransmitLimit(int seconds)
 {
-    limitSeconds_ = seconds > 0 ? seconds : 0;
+    // The timer counts milliseconds in an int: a limit beyond that (some 24
+    // days) is held at it rather than wrapping round to no limit at all.
+    constexpr int kLongest = std::numeric_limits<int>::max() / 1000;
+    limitSeconds_ = std::clamp(seconds, 0, kLongest);
 }
 
 int TransceiverRemote::StepHz() const

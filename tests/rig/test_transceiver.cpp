@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -335,4 +336,13 @@ TEST(TransceiverRemote, ARemoteTransmissionEndsAfterTheLimit)
     // Unkeyed by hand: the limit has nothing left to end.
     panel.SwitchTransmit(false);
     EXPECT_FALSE(timer.running);
+
+    // A limit longer than the timer can count is held at its longest, never
+    // wrapped round into no limit or a short one.
+    remote.SetTransmitLimit(std::numeric_limits<int>::max());
+    ASSERT_EQ(remote.SetTransmit(true, "c3"), radio::RemoteResult::Ok);
+    ASSERT_TRUE(timer.running);
+    EXPECT_GT(*timer.running, 24h * 24);
+    EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(*timer.running).count(),
+              std::numeric_limits<int>::max());
 }
