@@ -3,18 +3,19 @@
 // machine allows, at a small part of a core.
 //
 // The kernel alone is not close enough for the bits of a load: with the timer
-// slack at its minimum a sleeping thread here wakes 40-70 us late, one wake-up
-// in fifty or so 0.1-0.3 ms late, and now and then (a virtual machine's
-// processor stopped, a deep power-saving state) milliseconds late. Waiting a
-// whole sleep out on the clock is exact but keeps a core busy for the whole
-// load. So a sleep sleeps in the kernel toward an absolute deadline until a
-// margin before its end and waits only that margin out on the clock. The
-// margin follows the wake-ups this thread has seen (`WakeLateness`): a high
-// percentile of the last ones plus a little, never under a floor nor over a
-// cap. A wake-up later than the margin makes that one sleep late; a rare one
-// leaves the percentile where it was, and a burst of them raises the margin
-// only until newer wake-ups push them out of the window. Pauses of the whole
-// processor stretch any sleep, busy or not (bench/clock_gaps).
+// slack at its minimum a sleeping thread here wakes 40-100 us late, a few
+// wake-ups in a hundred 0.1-0.3 ms late, and about one in a thousand 1-10 ms
+// late (a virtual machine's processor not run in time, a deep power-saving
+// state). Waiting the end of every sleep out on the clock is a little more
+// exact but keeps a core busy for the whole load. So a sleep sleeps in the
+// kernel toward an absolute deadline until a margin before its end and waits
+// only that margin out on the clock. The margin follows the wake-ups this
+// thread has seen (`WakeLateness`): a high percentile of the last ones plus a
+// little, never under a floor nor over a cap. A wake-up later than the margin
+// makes that one sleep late; a rare one leaves the percentile where it was,
+// and a burst of them raises the margin only until newer wake-ups push them
+// out of the window. Pauses of the whole processor stretch any sleep, busy or
+// not (bench/clock_gaps).
 
 #include <array>
 #include <chrono>
@@ -72,8 +73,11 @@ inline constexpr std::int64_t kAlwaysSleptFromNs = 400'000;
 std::int64_t WakeMarginNs();
 
 // The former way, for comparison (bench/load_duration): the last
-// `kWaitOnClockNs` of every sleep waited out on the clock, which is exact
-// unless the processor itself stops but keeps a core busy through a load.
+// `kWaitOnClockNs` of every sleep waited out on the clock. On a quiet machine
+// its sleeps run late a little less often (a running processor is stopped
+// less often than a sleeping thread is woken late), but it keeps a core busy
+// through a whole load, and on a busy one it waits behind whoever takes the
+// processor it yields.
 inline constexpr std::int64_t kWaitOnClockNs = 20'000'000;
 void SleepAtLeastSpinning(std::chrono::nanoseconds duration);
 
