@@ -1,5 +1,7 @@
 #include "activity_log.h"
 
+#include "base/regular_file.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -60,61 +62,13 @@ qint64 SaturatedSum(qint64 a, qint64 b)
     return sum;
 }
 
-// Why `st` is no file the record can be kept in, or empty for a regular file.
-QString NotRegularReason(const struct stat& st)
-{
-    if (S_ISREG(st.st_mode)) return {};
-    if (S_ISDIR(st.st_mode)) return QStringLiteral("это папка, а не файл");
-    if (S_ISFIFO(st.st_mode)) return QStringLiteral("это канал (FIFO), а не обычный файл");
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return QStringLiteral("это устройство, а не обычный файл");
-    if (S_ISSOCK(st.st_mode)) return QStringLiteral("это сокет, а не обычный файл");
-    return QStringLiteral("это не обычный файл");
-}
-
-QString ErrnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
-
 // Something at `path` that is not a regular file (a link to one is one).
 // Empty when the path is a regular file or nothing is there.
 QString NotRegularAt(const QString& path)
 {
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
-    return NotRegularReason(st);
-}
-
-// Reads a regular file without ever waiting: a FIFO or a device at the path
-// is refused, also one put there between the look and the open.
-// `exists` false: nothing there; otherwise `problem` says why it was not read.
-QByteArray ReadRegular(const QString& path, bool& exists, QString& problem)
-{
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st;
-    exists = ::stat(native.constData(), &st) == 0;
-    if (!exists) return {};
-    if (problem = NotRegularReason(st); !problem.isEmpty()) return {};
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        problem = ErrnoText(errno);
-        return {};
-    }
-    QByteArray content;
-    if (::fstat(fd, &st) != 0) problem = ErrnoText(errno);
-    else problem = NotRegularReason(st);
-    if (problem.isEmpty()) {
-        char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n > 0) {
-                content.append(buffer, n);
-                continue;
-            }
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) problem = ErrnoText(errno);
-            break;
-        }
-    }
-    ::close(fd);
-    return problem.isEmpty() ? content : QByteArray();
+    return NotRegularFileReason(st);
 }
 
 QString Damaged(int line, const QByteArray& text)
@@ -243,16 +197,14 @@ QStringList ActivityLog::Load()
     totals_.clear();
     unreadable_ = false;
     ++revision_;
-    bool exists = false;
-    QString problem;
-    const QByteArray content = ReadRegular(path_, exists, problem);
-    if (!exists) return {};
-    if (!problem.isEmpty()) {
+    const RegularFileRead read = ReadRegularFile(path_);
+    if (!read.found) return {};
+    if (!read.problem.isEmpty()) {
         // Never written over: what is there may still be read another time.
         unreadable_ = true;
-        return {QStringLiteral("Файл активности %1 не читается: %2").arg(path_, problem)};
+        return {QStringLiteral("Файл активности %1 не читается: %2").arg(path_, read.problem)};
     }
-    data_ = ParseActivity(content);
+    data_ = ParseActivity(read.content);
     damagedOnDisk_ = !data_.problems.isEmpty();
     for (const auto& [khz, t] : data_.folded) totals_[khz].Add(t);
     for (const CarrierRecord& r : data_.records) totals_[r.kHz].Add(r);
@@ -288,8 +240,8 @@ bool ActivityLog::Add(const CarrierRecord& record)
         lastError_ = file.errorString();
         return WriteFailed();
     }
-    if (struct stat st; ::fstat(file.handle(), &st) == 0 && !NotRegularReason(st).isEmpty()) {
-        lastError_ = NotRegularReason(st);   // put there since the look above
+    if (struct stat st; ::fstat(file.handle(), &st) == 0 && !NotRegularFileReason(st).isEmpty()) {
+        lastError_ = NotRegularFileReason(st);   // put there since the look above
         return WriteFailed();
     }
     QByteArray text = fresh ? FormatActivity({}) : QByteArray();

@@ -1,5 +1,7 @@
 #include "instance_lock.h"
 
+#include "base/regular_file.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -12,8 +14,6 @@
 
 namespace radio {
 namespace {
-
-QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // The process id the holder wrote; 0 when there is none (yet).
 qint64 HolderPid(int fd)

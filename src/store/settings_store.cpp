@@ -1,6 +1,8 @@
 #include "settings_store.h"
 #include "store_content.h"
 
+#include "base/regular_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,17 +35,6 @@ QString ValueText(const QVariant& value)
     return value.toString();
 }
 
-// Why `st` is no file the store can be kept in, or empty for a regular file.
-QString NotRegularReason(const struct stat& st)
-{
-    if (S_ISREG(st.st_mode)) return {};
-    if (S_ISDIR(st.st_mode)) return QStringLiteral("это папка, а не файл");
-    if (S_ISFIFO(st.st_mode)) return QStringLiteral("это канал (FIFO), а не обычный файл");
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return QStringLiteral("это устройство, а не обычный файл");
-    if (S_ISSOCK(st.st_mode)) return QStringLiteral("это сокет, а не обычный файл");
-    return QStringLiteral("это не обычный файл");
-}
-
 } // namespace
 
 SettingsStore::SettingsStore(const QString& filePath)
@@ -68,47 +59,16 @@ SettingsStore::SettingsStore(const QString& filePath, SyncFunction sync) : path_
 
 void SettingsStore::Open()
 {
-    const QByteArray native = QFile::encodeName(path_);
-    struct stat st;
-    if (::stat(native.constData(), &st) != 0) {
-        // Absent is a fresh store; a file we cannot even see may hold the
-        // user's settings and is never taken for one.
-        const int err = errno;
-        if (err != ENOENT && err != ENOTDIR) {
-            readable_ = false;
-            openingProblem_ = QString::fromLocal8Bit(std::strerror(err));
-            return;
-        }
-    } else {
-        QString problem = NotRegularReason(st);
-        if (problem.isEmpty()) {
-            // Non-blocking, so a FIFO put there after the check cannot hang us.
-            const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd < 0) {
-                problem = QString::fromLocal8Bit(std::strerror(errno));
-            } else {
-                QByteArray content;
-                if (::fstat(fd, &st) != 0) problem = QString::fromLocal8Bit(std::strerror(errno));
-                else problem = NotRegularReason(st);
-                if (problem.isEmpty()) {
-                    char buffer[65536];
-                    for (;;) {
-                        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-                        if (n > 0) { content.append(buffer, n); continue; }
-                        if (n < 0 && errno == EINTR) continue;
-                        if (n < 0) problem = QString::fromLocal8Bit(std::strerror(errno));
-                        break;
-                    }
-                }
-                ::close(fd);
-                if (problem.isEmpty()) problem = StoreContentProblem(content);
-            }
-        }
-        if (!problem.isEmpty()) {
-            readable_ = false;
-            openingProblem_ = problem;
-            return;
-        }
+    const RegularFileRead read = ReadRegularFile(path_);
+    // Absent is a fresh store; a file we cannot even see may hold the
+    // user's settings and is never taken for one.
+    QString problem;
+    if (!read.found && read.lookError != ENOENT && read.lookError != ENOTDIR) problem = ErrnoText(read.lookError);
+    else if (read.found) problem = read.problem.isEmpty() ? StoreContentProblem(read.content) : read.problem;
+    if (!problem.isEmpty()) {
+        readable_ = false;
+        openingProblem_ = problem;
+        return;
     }
     settings_ = std::make_unique<QSettings>(path_, QSettings::IniFormat);
     if (settings_->status() != QSettings::NoError) {
