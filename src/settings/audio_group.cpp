@@ -41,13 +41,11 @@ void AudioGroup::Fill()
     Input->setCurrentIndex(index);
 }
 
-std::optional<PageProblem> AudioGroup::Apply()
+std::optional<PageProblem> AudioGroup::Apply(StoreWrites& writes)
 {
     const QString chosen = Input->currentText();
     const QString before = stored_.trimmed().isEmpty() ? QStringLiteral("auto") : stored_;
-    if (chosen == before) return std::nullopt;
-    store_.WriteSetting(kAudio, kAudioInput, chosen);
-    stored_ = chosen;
+    if (chosen != before) writes.append({kAudio, kAudioInput, chosen});
     return std::nullopt;
 }
 

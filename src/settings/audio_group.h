@@ -28,7 +28,7 @@ public:
     void Fill() override;
     std::optional<PageProblem> Validate() override { return std::nullopt; }
     // Writes the choice when it differs from what was stored.
-    std::optional<PageProblem> Apply() override;
+    std::optional<PageProblem> Apply(StoreWrites& writes) override;
 
     QComboBox* Input = nullptr;
 

@@ -114,25 +114,23 @@ void Form5::Command1_Click()
     }
     // The pages are saved apart from the radio's own settings: saving them
     // alone is no change of those and never asks the main window to retune.
-    if (!SavePages()) return;
-    if (unchanged) {
-        BackToMainWindow();
-        return;
-    }
-
+    StoreWrites writes;
+    if (!SavePages(writes)) return;
     SettingsStore& store = main_.Store();
-    // One write of the file: the band edges never stored half-changed.
-    QList<SettingsStore::Entry> entries;
-    for (const StoreWrite& w : SettingsWrites(fields)) entries.append({w.section, w.key, w.text});
-    store.WriteSettings(entries);
+    if (!unchanged)
+        for (const StoreWrite& w : SettingsWrites(fields)) writes.append({w.section, w.key, w.text});
+    // One write of the file for the whole dialog: the band edges are never
+    // stored half-changed, nor one page without the others.
+    if (!writes.isEmpty()) store.WriteSettings(writes);
     BackToMainWindow();
+    if (unchanged) return;
     // The main window's activation comes after this handler and restarts
     // its tuning at the new lower edge.
     store.WriteSetting(kFlags, kLock, QStringLiteral("0"));
     main_.RequestRetune();
 }
 
-bool Form5::SavePages()
+bool Form5::SavePages(StoreWrites& writes)
 {
     // Whole or not at all: nothing is written before every page has passed
     // its checks and had its questions answered.
@@ -145,15 +143,18 @@ bool Form5::SavePages()
     }
     for (const auto& page : pages_)
         if (!page->Confirm()) return false;
-    for (const auto& page : pages_) {
-        if (const auto problem = page->Apply()) {
-            // The pages before it have taken effect and now hold what they
-            // saved: saving again applies only what is left.
-            main_.Kit().Error(this, QStringLiteral("Не сохранено: «%1».\n%2").arg(page->Title(), problem->message));
-            if (problem->focus) problem->focus->setFocus();
-            return false;
-        }
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        const auto problem = pages_[i]->Apply(writes);
+        if (!problem) continue;
+        // The pages before it take back what they made take effect, last
+        // first, and nothing reaches the store: saving again starts afresh.
+        for (std::size_t j = i; j-- > 0;) pages_[j]->Undo();
+        writes.clear();
+        main_.Kit().Error(this, QStringLiteral("Не сохранено: «%1».\n%2").arg(pages_[i]->Title(), problem->message));
+        if (problem->focus) problem->focus->setFocus();
+        return false;
     }
+    for (const auto& page : pages_) page->Committed();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "port_group.h"
 
 #include <limits>
+#include <utility>
 
 #include "port_switch.h"
 
@@ -157,12 +158,14 @@ bool PortGroup::Confirm()
     return true;
 }
 
-std::optional<PageProblem> PortGroup::Apply()
+std::optional<PageProblem> PortGroup::Apply(StoreWrites& writes)
 {
     radio::SettingsStore& store = main_.Store();
+    undo_ = {};
     const QString device = ChosenDevice();
     const bool deviceChanged = NormalDevice(device) != NormalDevice(storedDevice_);
     const bool traceChanged = TraceChanged();
+    const bool stationsChanged = Stations->text() != storedStations_;
     // A device the virtual receiver stands in for (missing at start, or lost
     // since) is tried again when it is saved as the choice once more.
     const QString standsInFor = radio::StandsInFor(main_.Io().Port());
@@ -175,14 +178,19 @@ std::optional<PageProblem> PortGroup::Apply()
         radio::PortFactoryHooks hooks = hooks_;
         hooks.simulator = radio::ReadVirtualReceiverConfig(store);
         hooks.hardware.pins = store.ReadSetting(radio::kPort, radio::kPortPins);
-        if (Stations->text() != storedStations_) hooks.simulator.stations = Stations->text();
-        const QStringList problems = SwitchPort(main_.Io(), device, Trace->text().trimmed(), hooks);
+        const QString before = main_.Io().Port().Describe();
+        const QString traceBefore = TracePathOf(main_.Io().Port());
+        if (stationsChanged) hooks.simulator.stations = Stations->text();
+        std::unique_ptr<radio::ParallelPort> previous;
+        const QStringList problems = SwitchPort(main_.Io(), device, Trace->text().trimmed(), hooks, &previous);
         if (!problems.isEmpty())
             return PageProblem{problems.join(QStringLiteral("\n")), deviceChanged ? static_cast<QWidget*>(Device) : Trace};
-        if (deviceChanged) store.WriteSetting(radio::kPort, radio::kPortDevice, device);
-        if (traceChanged) store.WriteSetting(radio::kPort, radio::kPortTrace, Trace->text());
-        storedDevice_ = device;
-        storedTrace_ = Trace->text();
+        undo_.switched = true;
+        undo_.device = before;
+        undo_.trace = traceBefore;
+        undo_.previous = std::move(previous);
+        if (deviceChanged) writes.append({radio::kPort, radio::kPortDevice, device});
+        if (traceChanged) writes.append({radio::kPort, radio::kPortTrace, Trace->text()});
         // Entries of a newly opened virtual receiver's list that it could
         // not read are said, as at start-up.
         if (const radio::VirtualReceiver* receiver = radio::FindVirtualReceiver(main_.Io().Port()))
@@ -192,18 +200,48 @@ std::optional<PageProblem> PortGroup::Apply()
         main_.RefreshPortLine();
     }
     // Written only when edited: an absent entry may mean something of its own to the simulator.
-    if (Stations->text() != storedStations_) {
+    if (stationsChanged) {
         // A virtual receiver already in use hears the new stations at once.
         if (radio::VirtualReceiver* receiver = radio::FindVirtualReceiver(main_.Io().Port());
-            receiver && !(deviceChanged || traceChanged || retry)) {
+            receiver && !undo_.switched && !(deviceChanged || traceChanged || retry)) {
             radio::StationList stations = radio::ParseStations(Stations->text());
             for (const QString& problem : stations.problems) main_.Kit().Error(window(), problem);
             receiver->SetStations(std::move(stations));
+            undo_.stationsHeard = true;
         }
-        store.WriteSetting(kSimulator, kSimStations, Stations->text());
-        storedStations_ = Stations->text();
+        writes.append({kSimulator, kSimStations, Stations->text()});
     }
     return std::nullopt;
+}
+
+void PortGroup::Committed()
+{
+    undo_ = {};
+}
+
+void PortGroup::Undo()
+{
+    Applied undo = std::exchange(undo_, {});
+    if (undo.stationsHeard) {
+        if (radio::VirtualReceiver* receiver = radio::FindVirtualReceiver(main_.Io().Port()))
+            receiver->SetStations(radio::ParseStations(storedStations_));
+    }
+    if (!undo.switched) return;
+    if (undo.previous) {
+        // The port that was in use was kept as it was: it goes back.
+        main_.Io().Port().Flush();
+        main_.Io().ReplacePort(std::move(undo.previous));
+    } else {
+        // Hardware had to be let go: opened again as it was opened then.
+        radio::SettingsStore& store = main_.Store();
+        radio::PortFactoryHooks hooks = hooks_;
+        hooks.simulator = radio::ReadVirtualReceiverConfig(store);
+        hooks.hardware.pins = store.ReadSetting(radio::kPort, radio::kPortPins);
+        const QStringList problems = SwitchPort(main_.Io(), undo.device, undo.trace, hooks);
+        if (!problems.isEmpty()) main_.Kit().Error(window(), problems.join(QStringLiteral("\n")));
+    }
+    main_.LoadPresentPosition();
+    main_.RefreshPortLine();
 }
 
 } // namespace settings

@@ -41,7 +41,9 @@ public:
     // position on it, and saves what changed. When the chosen port cannot be
     // opened nothing of the page is saved and the program stays on the port
     // it had.
-    std::optional<PageProblem> Apply() override;
+    std::optional<PageProblem> Apply(StoreWrites& writes) override;
+    void Undo() override;
+    void Committed() override;
 
     // While the set transmits the port stays as it is.
     bool Transmitting() const;
@@ -65,6 +67,15 @@ private:
     QString storedDevice_;
     QString storedTrace_;
     QString storedStations_;
+    // What the last Apply made take effect, for Undo.
+    struct Applied {
+        bool switched = false;        // to another port; `device` and `trace` were in use
+        QString device;
+        QString trace;
+        std::unique_ptr<radio::ParallelPort> previous;   // that port, when it could be kept
+        bool stationsHeard = false;   // the receiver in use took the new stations
+    };
+    Applied undo_;
 };
 
 } // namespace settings

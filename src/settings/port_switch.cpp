@@ -24,7 +24,7 @@ QString TracePathOf(radio::ParallelPort& port)
 }
 
 QStringList SwitchPort(radio::Inpout& io, const QString& device, const QString& tracePath,
-                       const radio::PortFactoryHooks& hooks)
+                       const radio::PortFactoryHooks& hooks, std::unique_ptr<radio::ParallelPort>* previous)
 {
     // What the old trace still holds goes to disk first: the new trace may
     // start the very same file afresh.
@@ -35,7 +35,8 @@ QStringList SwitchPort(radio::Inpout& io, const QString& device, const QString& 
     if (!holdsHardware || NormalDevice(device) == QStringLiteral("sim")) {
         radio::PortChoice choice = radio::OpenPortStrict(device, tracePath, hooks);
         if (!choice.port) return choice.problems;
-        io.ReplacePort(std::move(choice.port));
+        std::unique_ptr<radio::ParallelPort> old = io.ReplacePort(std::move(choice.port));
+        if (previous) *previous = std::move(old);
         return {};
     }
 

@@ -75,15 +75,13 @@ std::optional<PageProblem> ScanGroup::Validate()
     return PageProblem{problem->message, Fields()[std::size_t(problem->field)]};
 }
 
-std::optional<PageProblem> ScanGroup::Apply()
+std::optional<PageProblem> ScanGroup::Apply(StoreWrites& writes)
 {
     // Written only when edited, like the port group: nothing here touches
     // the radio's own settings or "LOCK".
     for (std::size_t i = 0; i < 4; ++i) {
         const QString text = Fields()[i]->text();
-        if (text == stored_[i]) continue;
-        store_.WriteSetting(radio::kScan, Keys()[i], text);
-        stored_[i] = text;
+        if (text != stored_[i]) writes.append({radio::kScan, Keys()[i], text});
     }
     return std::nullopt;
 }

@@ -30,7 +30,7 @@ public:
     // The first field that cannot be held.
     std::optional<PageProblem> Validate() override;
     // Writes the fields that were edited.
-    std::optional<PageProblem> Apply() override;
+    std::optional<PageProblem> Apply(StoreWrites& writes) override;
 
     radio::ScanFieldTexts Texts() const;
 

@@ -48,11 +48,11 @@ public:
         return settings::PageProblem{problem, Field};
     }
     bool Confirm() override { return !declines; }
-    std::optional<settings::PageProblem> Apply() override
+    std::optional<settings::PageProblem> Apply(settings::StoreWrites& writes) override
     {
         ++applies;
         if (!failure.isEmpty()) return settings::PageProblem{failure, Field};
-        store_.WriteSetting(QStringLiteral("Test"), QStringLiteral("Value"), Field->text());
+        writes.append({QStringLiteral("Test"), QStringLiteral("Value"), Field->text()});
         return std::nullopt;
     }
 
@@ -214,16 +214,23 @@ TEST(SettingsPages, AProblemOnAnyPageStopsTheSaveWithNothingWritten)
     }
 }
 
-TEST(SettingsPages, AFailureToApplyKeepsTheDialogOpenAndNamesThePage)
+// A page that cannot take effect (an address taken since it was checked,
+// a device gone) takes the whole save with it: the pages applied before it
+// undo what they switched, and nothing reaches the store.
+TEST(SettingsPages, AFailureToApplyUndoesTheOtherPagesAndNamesThePage)
 {
     DialogHarness t;
     t.h.store->WriteSetting(kFlags, "BACK", "145500");
     auto& f = t.Start();
     TestPage* page = t.host->AddPage(std::make_unique<TestPage>(*t.h.store, "Проверка"));
     auto& d = t.Open();
+    const QByteArray before = t.StoreFile();
     t.h.log.Clear();
 
     d.Text1->setText("100000");
+    t.Port->Trace->setText(t.h.dir.filePath("new.vcd"));
+    t.Audio->Input->setCurrentIndex(1);
+    t.ScanExtras->PriorityChannel->setText("3");
     page->Field->setText("new");
     page->failure = "Устройство не отвечает.";
     t.Save();
@@ -234,20 +241,25 @@ TEST(SettingsPages, AFailureToApplyKeepsTheDialogOpenAndNamesThePage)
     EXPECT_EQ(t.h.toolkit.shown[0].title, "Ошибка");
     EXPECT_EQ(d.focusWidget(), page->Field);
     EXPECT_TRUE(d.isVisible());
-    // The radio's own settings wait for a save that goes through, and the
-    // main window is not asked to retune.
-    EXPECT_EQ(t.h.Read(kSettings, "Buttom_boundary"), "47000");
-    EXPECT_EQ(t.h.Read("Test", "Value"), "<absent>");
+    // Nothing of the save is kept: not the other pages, not the port they
+    // switched, not the radio's own settings; the main window is not asked
+    // to retune.
+    EXPECT_EQ(t.StoreFile(), before);
+    EXPECT_EQ(settings::TracePathOf(f.Io().Port()), "");
     EXPECT_EQ(t.h.Read(kFlags, "LOCK"), "1");
     t.Settle();
     EXPECT_EQ(f.Label1->text(), "145500");
-    EXPECT_TRUE(t.h.log.writes.empty());
 
+    // What the user typed is still there, and the next save takes all of it.
     page->failure.clear();
     t.Save();
     EXPECT_EQ(t.h.toolkit.shown.size(), 1u);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(t.h.Read(kSettings, "Buttom_boundary"), "100000");
+    EXPECT_EQ(t.h.Read("Port", "Trace"), t.h.dir.filePath("new.vcd"));
+    EXPECT_EQ(settings::TracePathOf(f.Io().Port()), t.h.dir.filePath("new.vcd"));
+    EXPECT_EQ(t.h.Read("Audio", "Input"), "virtual");
+    EXPECT_EQ(t.h.Read("Scan", "PriorityChannel"), "3");
     EXPECT_EQ(t.h.Read("Test", "Value"), "new");
     EXPECT_EQ(f.Label1->text(), "100000");
 }

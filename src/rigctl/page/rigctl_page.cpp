@@ -8,6 +8,8 @@
 #include "store/store_names.h"
 #include "store/store_switch.h"
 
+#include <utility>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,8 +120,9 @@ bool RigctlPage::Confirm()
     return true;
 }
 
-std::optional<PageProblem> RigctlPage::Apply()
+std::optional<PageProblem> RigctlPage::Apply(settings::StoreWrites& writes)
 {
+    reconfigured_ = false;
     const Choice c = Chosen();
     if (!c.changed) return std::nullopt;
     if (RemoteControlHost* host = FindRemoteControl(main_)) {
@@ -128,16 +131,20 @@ std::optional<PageProblem> RigctlPage::Apply()
             host->Configure(storedEnabled_, c.storedAddress);   // as it was, as far as it goes
             return PageProblem{problem, Address};
         }
+        reconfigured_ = true;
     }
-    radio::SettingsStore& store = main_.Store();
     if (c.enabled != storedEnabled_)
-        store.WriteSetting(radio::kRemote, radio::kRemoteEnabled, c.enabled ? QStringLiteral("1") : QStringLiteral("0"));
+        writes.append({radio::kRemote, radio::kRemoteEnabled, c.enabled ? QStringLiteral("1") : QStringLiteral("0")});
     if (Address->text().trimmed() != storedAddress_.trimmed())
-        store.WriteSetting(radio::kRemote, radio::kRemoteAddress, Address->text());
-    if (!confirmed_.isEmpty()) store.WriteSetting(radio::kRemote, radio::kRemoteConfirmed, confirmed_);
-    storedEnabled_ = c.enabled;
-    storedAddress_ = Address->text();
+        writes.append({radio::kRemote, radio::kRemoteAddress, Address->text()});
+    if (!confirmed_.isEmpty()) writes.append({radio::kRemote, radio::kRemoteConfirmed, confirmed_});
     return std::nullopt;
+}
+
+void RigctlPage::Undo()
+{
+    if (!std::exchange(reconfigured_, false)) return;
+    if (RemoteControlHost* host = FindRemoteControl(main_)) host->Configure(storedEnabled_, Chosen().storedAddress);
 }
 
 } // namespace remote

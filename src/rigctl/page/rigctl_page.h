@@ -36,7 +36,8 @@ public:
     bool Confirm() override;
     // Restarts the server as chosen and saves what changed. When the server
     // cannot listen there, it goes on as before and nothing is saved.
-    std::optional<settings::PageProblem> Apply() override;
+    std::optional<settings::PageProblem> Apply(settings::StoreWrites& writes) override;
+    void Undo() override;
 
     QCheckBox* Enabled = nullptr;
     QLineEdit* Address = nullptr;
@@ -58,6 +59,7 @@ private:
     bool storedEnabled_ = false;
     QString storedAddress_;
     QString confirmed_;   // the address the user has just said Yes to
+    bool reconfigured_ = false;   // the last Apply changed what the server does
 };
 
 } // namespace remote

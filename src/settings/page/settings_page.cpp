@@ -9,4 +9,8 @@ bool SettingsPage::Confirm()
     return true;
 }
 
+void SettingsPage::Undo() {}
+
+void SettingsPage::Committed() {}
+
 } // namespace settings

@@ -7,12 +7,17 @@
 // (Validate, then Confirm) before it applies the first one, so a refusal or
 // a "No" leaves everything as it was. Apply is for what can only go wrong
 // while taking effect (a port that will not open, an address already
-// taken).
+// taken); when one page cannot take effect, the pages applied before it
+// undo theirs, and the store is written only once every page has taken
+// effect, in one write with the rest of the dialog.
 //
 // A page knows nothing of the dialog. It is added with one line where the
 // program is wired together, and the dialog places its widget among the
 // others in the order added.
 
+#include "store/settings_store.h"
+
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -26,6 +31,9 @@ struct PageProblem {
     QString message;
     QWidget* focus = nullptr;
 };
+
+// What the pages of one save write to the store, gathered for one write.
+using StoreWrites = QList<radio::SettingsStore::Entry>;
 
 class SettingsPage {
 public:
@@ -48,11 +56,19 @@ public:
     // the save is to stop; the page has said why and put the focus. Asked
     // only when every page has validated. Most pages have nothing to ask.
     virtual bool Confirm();
-    // Writes what changed to the store and makes it take effect. When it
-    // cannot take effect, nothing of the page has changed (neither the
-    // store nor what runs) and the problem says why. Notices about a change
-    // that did take effect the page shows itself.
-    virtual std::optional<PageProblem> Apply() = 0;
+    // Makes what changed take effect and adds the entries to write to
+    // `writes`; the page writes nothing to the store itself, and keeps what
+    // it read in Fill (the dialog closes after a save that goes through, and
+    // the next visit fills it afresh). When it cannot take effect, nothing
+    // of what runs has changed and the problem says why. Notices about a
+    // change that did take effect the page shows itself.
+    virtual std::optional<PageProblem> Apply(StoreWrites& writes) = 0;
+    // Takes back what the last Apply made take effect, because a page
+    // applied after it could not. Pages whose changes only take effect
+    // through the store have nothing to take back.
+    virtual void Undo();
+    // The save went through: what the last Apply kept for Undo can go.
+    virtual void Committed();
 };
 
 } // namespace settings
