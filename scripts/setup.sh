@@ -8,7 +8,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev
-  libsndfile1-dev libglib2.0-dev libgtest-dev
+  libsndfile1-dev libglib2.0-dev libxcb1-dev libgtest-dev
   libgpiod-dev libftdi1-dev libbenchmark-dev
   fonts-dseg fonts-dejavu-core scdoc
 )

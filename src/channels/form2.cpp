@@ -3,6 +3,7 @@
 #include "mainwin/limited_edit.h"
 
 #include "mainwin/toolkit.h"
+#include "mainwin/window_frame.h"
 #include "base/leading_number.h"
 #include "store/settings_store.h"
 #include "store/store_names.h"
@@ -41,6 +42,7 @@ Form2::Form2(SettingsStore& store, mainwin::Toolkit& toolkit, mainwin::Activatio
     // Fixed single border with a close box only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
+    mainwin::StateFrame(this);
     BuildControls();
 
     for (int row = 1; row <= 10; ++row)

@@ -3,6 +3,7 @@
 #include "mainwin/limited_edit.h"
 
 #include "mainwin/toolkit.h"
+#include "mainwin/window_frame.h"
 #include "base/leading_number.h"
 #include "store/settings_store.h"
 #include "store/store_names.h"
@@ -48,6 +49,7 @@ Form3::Form3(SettingsStore& store, mainwin::Toolkit& toolkit, mainwin::Activatio
     setObjectName(QStringLiteral("Form3"));
     // Fixed single border, no minimise, maximise or close box.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    mainwin::StateFrame(this);
     BuildControls();
 
     connect(Slider1, &QSlider::actionTriggered, this, [this](int) {

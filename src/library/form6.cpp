@@ -2,6 +2,7 @@
 
 #include "csv_dialogs.h"
 #include "mainwin/toolkit.h"
+#include "mainwin/window_frame.h"
 #include "formats/channel_line.h"
 #include "formats/chirp_csv.h"
 #include "formats/chirp_csv_store.h"
@@ -66,6 +67,7 @@ Form6::Form6(SettingsStore& store, mainwin::Toolkit& toolkit, mainwin::Activatio
     setObjectName(QStringLiteral("Form6"));
     // No minimise, maximise or close box: "Выход" is the way out.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    mainwin::StateFrame(this);
     BuildControls();
 
     connect(Timer1, &QTimer::timeout, this, &Form6::LibCheList);

@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "toolkit.h"
+#include "window_frame.h"
 
 #include "ports/fallback_port.h"
 #include "store/first_run.h"
@@ -35,6 +36,7 @@ Form1::Form1(SettingsStore& store, Inpout& io, Toolkit& toolkit, ActivationTrack
     setObjectName(QStringLiteral("Form1"));
     // Fixed single border, no system menu, no minimise, maximise or close box.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    StateFrame(this);
     BuildControls();
     BindToRadio();
     ConnectHandlers();

@@ -2,6 +2,7 @@
 
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
+#include "mainwin/window_frame.h"
 #include "base/leading_number.h"
 #include "store/settings_store.h"
 #include "store/store_names.h"
@@ -20,6 +21,7 @@ Form5::Form5(mainwin::Form1& main, std::vector<std::unique_ptr<SettingsPage>> pa
     setObjectName(QStringLiteral("Form5"));
     // No system menu and no close box: the two buttons are the ways out.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    mainwin::StateFrame(this);
     BuildControls();
     // Before the buttons, so that the tab key reaches the buttons last.
     for (auto& page : pages) AddPage(std::move(page));
