@@ -79,9 +79,11 @@ bool ChannelScan::EntryExcluded(int index) const
 {
     const auto i = static_cast<std::size_t>(index);
     if (context_.ChannelPassedOver(scanChannels_[i])) return true;
-    const auto& lockouts = context_.options;
-    return lockouts.LockedOut(scanList_[i]) ||
-           lockouts.LockedOut(radio::ShownFrequency(form_.State(), PositionOfEntry(index)));
+    // Locked out as stored, or as shown once loaded on the grid (where
+    // the lockout shortcut takes it from).
+    const auto& options = context_.options;
+    return options.LockedOut(scanList_[i]) ||
+           options.LockedOut(radio::ShownFrequency(form_.State(), PositionOfEntry(index)));
 }
 
 std::optional<QString> ChannelScan::NothingToScan() const
