@@ -61,7 +61,9 @@ void ChannelScan::BuildList()
     for (int k = 1; k <= 10; ++k) {
         const std::int32_t rx = radio::RoundToInt32(
             radio::LeadingNumber(form_.Store().ReadSetting(radio::kChannelsRx, radio::ChannelKey(k))));
-        if (rx != 0 && form_.Check2(k - 1)->isChecked()) scanList_[static_cast<std::size_t>(scanListCount_++)] = rx;
+        if (rx == 0 || !form_.Check2(k - 1)->isChecked()) continue;
+        scanChannels_[static_cast<std::size_t>(scanListCount_)] = k;
+        scanList_[static_cast<std::size_t>(scanListCount_++)] = rx;
     }
 }
 
@@ -71,6 +73,28 @@ std::int32_t ChannelScan::PositionOfEntry(int index) const
     // its own; it is loaded at the nearest band edge.
     return radio::ClampPosition(radio::PositionOf(form_.State(), scanList_[static_cast<std::size_t>(index)]),
                                 form_.Radio().Maximum());
+}
+
+bool ChannelScan::EntryExcluded(int index) const
+{
+    const auto i = static_cast<std::size_t>(index);
+    if (context_.ChannelPassedOver(scanChannels_[i])) return true;
+    // Locked out as stored, or as shown once loaded on the grid (where
+    // the lockout shortcut takes it from).
+    const auto& options = context_.options;
+    return options.LockedOut(scanList_[i]) ||
+           options.LockedOut(radio::ShownFrequency(form_.State(), PositionOfEntry(index)));
+}
+
+std::optional<QString> ChannelScan::NothingToScan() const
+{
+    bool skipped = false;
+    for (int i = 0; i < scanListCount_; ++i) {
+        if (!EntryExcluded(i)) return std::nullopt;
+        if (context_.ChannelPassedOver(scanChannels_[static_cast<std::size_t>(i)])) skipped = true;
+    }
+    if (scanListCount_ == 0) return std::nullopt;   // no choice: nothing to say
+    return skipped ? kAllPassedOver : kAllLockedOut;
 }
 
 void ChannelScan::Command4_Click()
@@ -104,6 +128,8 @@ void ChannelScan::Start()
     // The position in the list is kept: a restart with the same choice goes
     // on after the channel loaded last. Nothing is loaded here.
     context_.ResetHold();
+    context_.ForgetSkips();
+    lastChannel_ = 0;
     f.Radio().SetScanRunning(radio::ScanKind::Channel, true);
     f.Radio().OfferTuning(false);
     SetEnabled({f.Check3, f.Command15, f.Command16, f.Command17}, false);
@@ -116,6 +142,7 @@ void ChannelScan::Stop()
     auto& f = form_;
     scanList_.fill(0);
     f.Radio().SetScanRunning(radio::ScanKind::Channel, false);
+    context_.ForgetSkips();
     f.Radio().OfferTuning(true);
     SetEnabled({f.Command15, f.Command16, f.Command17, f.Check3}, true);
     f.Radio().SetComment(QString());
@@ -128,21 +155,46 @@ void ChannelScan::ToggleClick(int /*index*/)
     scanListPos_ = 0;
     if (!Running()) return;
     BuildList();
-    // A changed choice restarts the cycle at once from its first channel.
-    if (scanListCount_ > 0) form_.sent2(PositionOfEntry(0));
+    // A changed choice restarts the cycle at once from its first channel
+    // (the first one not locked out or passed over).
+    for (int i = 0; i < scanListCount_; ++i) {
+        if (EntryExcluded(i)) continue;
+        lastChannel_ = scanChannels_[static_cast<std::size_t>(i)];
+        form_.sent2(PositionOfEntry(i));
+        break;
+    }
 }
 
 void ChannelScan::Tick()
 {
     auto& f = form_;
     if (priority_.ScanTick()) return;
-    if (context_.Hold(f.State().Busy)) return;   // hold on the channel loaded last
+    // Checked before any hold, as in the other scans.
+    if (const auto why = NothingToScan()) {
+        context_.stopWithMessage(*why);
+        return;
+    }
+    if (context_.Hold(BusyHere(f, context_))) return;   // hold on the channel loaded last
+    MoveOn();
+}
+
+void ChannelScan::MoveOn()
+{
+    auto& f = form_;
     if (scanListPos_ >= scanListCount_) scanListPos_ = 0;
     // Every toggle cleared during the scan: nothing to load until one is
     // chosen again; the synthesizer stays where it is.
     if (scanListCount_ == 0) return;
+    for (int tried = 0; EntryExcluded(scanListPos_); ++tried) {
+        if (tried >= scanListCount_) {
+            context_.stopWithMessage(NothingToScan().value_or(kAllLockedOut));
+            return;
+        }
+        scanListPos_ = (scanListPos_ + 1) % scanListCount_;
+    }
     f.Radio().SetPosition(PositionOfEntry(scanListPos_));
     f.LoadPresentPosition();
+    lastChannel_ = scanChannels_[static_cast<std::size_t>(scanListPos_)];
     ++scanListPos_;
 }
 

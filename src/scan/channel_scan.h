@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace mainwin {
 class Form1;
@@ -30,6 +31,11 @@ public:
     void Command4_Click();
     void ToggleClick(int index);   // Check2(index) changed, by the user or from code
     void Tick();               // Timer3
+    // The move of a tick that does not hold: the next chosen channel not
+    // locked out or passed over is loaded (or the scan stops, having none).
+    void MoveOn();
+    // The channel (1..10) loaded last by the scan, 0 before its first load.
+    int LastChannel() const { return lastChannel_; }
 
     // Receive frequencies (kHz) of the chosen channels in channel order;
     // cells after the first ScanListCount() hold 0.
@@ -44,6 +50,10 @@ private:
     void Start();
     void Stop();
     std::int32_t PositionOfEntry(int index) const;
+    // A locked-out channel (its receive frequency, or the frequency it is
+    // loaded at) or one passed over in this scan.
+    bool EntryExcluded(int index) const;
+    std::optional<QString> NothingToScan() const;
 
     mainwin::Form1& form_;
     ScanContext& context_;
@@ -51,6 +61,8 @@ private:
     std::array<std::int32_t, 10> scanList_{};
     int scanListCount_ = 0;
     int scanListPos_ = 0;
+    std::array<int, 10> scanChannels_{};   // the channel of each entry
+    int lastChannel_ = 0;
 };
 
 } // namespace scan

@@ -73,6 +73,7 @@ void FromToScan::Stop()
 {
     auto& f = form_;
     f.Radio().SetScanRunning(radio::ScanKind::FromTo, false);
+    context_.ForgetSkips();
     f.Radio().SetComment(QString());
     ShowScanButton(f, context_, false);
     // The step options, TX, channel mode and channel buttons stay locked:
@@ -124,6 +125,7 @@ void FromToScan::Start()
 {
     auto& f = form_;
     context_.ResetHold();
+    context_.ForgetSkips();
     f.Radio().SetScanRunning(radio::ScanKind::FromTo, true);
     f.Radio().SetComment(kScanningComment);
     f.Radio().OfferStep(false);
@@ -141,30 +143,35 @@ void FromToScan::Tick()
     auto& s = f.State();
     if (priority_.ScanTick()) return;
     ShowScanningComment(f);
-    const std::int32_t from = radio::PositionOf(s, FromFrequency());
-    const std::int32_t to = radio::PositionOf(s, ToFrequency());
     // Checked before any hold: a carrier heard on the way in (the receiver
     // may stand outside the range) never keeps such a scan going without a word.
-    if (EveryPositionLockedOut(f, context_, from, to)) {
-        context_.stopWithMessage(kAllLockedOut);
+    if (const auto why = NothingToScan(f, context_, radio::PositionOf(s, FromFrequency()),
+                                       radio::PositionOf(s, ToFrequency()))) {
+        context_.stopWithMessage(*why);
         return;
     }
     if (context_.Hold(BusyHere(f, context_))) return;   // hold: the display keeps the frequency loaded last
+    MoveOn();
+}
 
+void FromToScan::MoveOn()
+{
+    auto& f = form_;
+    auto& s = f.State();
+    const std::int32_t from = radio::PositionOf(s, FromFrequency());
+    const std::int32_t to = radio::PositionOf(s, ToFrequency());
     auto next = [&](std::int32_t position) { return position >= to ? from : position + 1; };
-    if (!context_.options.lockouts.empty()) {
-        // Locked-out frequencies are passed over within one round of the range.
-        std::int32_t p = f.Radio().Position();
-        const std::int64_t rounds = std::int64_t{to} - from + 2 + std::max<std::int64_t>(0, std::int64_t{to} - p);
-        for (std::int64_t tried = 0; context_.options.LockedOut(radio::ShownFrequency(s, p)); ++tried) {
-            if (tried > rounds) {
-                context_.stopWithMessage(kAllLockedOut);
-                return;
-            }
-            p = next(p);
+    // Excluded frequencies are passed over within one round of the range.
+    std::int32_t p = f.Radio().Position();
+    const std::int64_t rounds = std::int64_t{to} - from + 2 + std::max<std::int64_t>(0, std::int64_t{to} - p);
+    for (std::int64_t tried = 0; context_.Excluded(radio::ShownFrequency(s, p)); ++tried) {
+        if (tried > rounds) {
+            context_.stopWithMessage(NothingToScan(f, context_, from, to).value_or(kAllLockedOut));
+            return;
         }
-        f.Radio().SetPosition(p);
+        p = next(p);
     }
+    f.Radio().SetPosition(p);
     f.LoadPresentPosition();
     // The slider moves on ahead of the display: after a tick it stands on
     // the position the next tick loads.

@@ -32,6 +32,10 @@ public:
     void Activated();   // after the window's activation steps
     void Click();       // Command2 while the mode is on, after the shared first steps
     void Tick();        // Timer2
+    // The move of a tick that does not hold: the slider's position, or the
+    // next one not locked out or passed over, is loaded (or the scan stops,
+    // having none).
+    void MoveOn();
 
 private:
     void Stop();

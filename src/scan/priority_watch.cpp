@@ -48,6 +48,7 @@ void PriorityWatch::Sync(bool scanRunning)
 {
     if (scanRunning == running_) return;
     running_ = scanRunning;
+    passedOver_ = false;
     phase_ = Phase::Off;
     Settle->stop();
     if (!scanRunning || context_.options.priorityChannel == 0) {
@@ -66,7 +67,7 @@ void PriorityWatch::Sync(bool scanRunning)
 
 void PriorityWatch::IntervalTick()
 {
-    if (!running_ || phase_ != Phase::Off || form_.Transmitting()) return;
+    if (!running_ || passedOver_ || phase_ != Phase::Off || form_.Transmitting()) return;
     QString why;
     const auto position = ChannelPosition(&why);
     if (!position) return;
@@ -116,6 +117,21 @@ void PriorityWatch::GoBack()
     }
     phase_ = Phase::Off;
     if (scanWasHolding_) form_.Timer6_Timer();
+}
+
+bool PriorityWatch::Skip(bool forThisScan)
+{
+    if (phase_ != Phase::Holding) return false;
+    if (forThisScan) passedOver_ = true;
+    // The scan goes on at once, without the resume delay; a carrier it held
+    // on before the look holds it again.
+    if (!scanWasHolding_) context_.ResetHold();
+    GoBack();
+    // The line where the scan stands again, so its next tick does not take
+    // the priority channel's carrier for one there (a scan that held before
+    // the look has GoBack look itself).
+    if (!scanWasHolding_) form_.Timer6_Timer();
+    return true;
 }
 
 bool PriorityWatch::ScanTick()

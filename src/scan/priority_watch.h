@@ -38,6 +38,10 @@ public:
     bool ScanTick();
     bool Active() const { return phase_ != Phase::Off; }
     bool HoldingOnPriority() const { return phase_ == Phase::Holding; }
+    // Leaves a hold on the priority channel as if its carrier had ended:
+    // back to where the scan was. `forThisScan`: no more looks until the
+    // scan stops. False when not holding there.
+    bool Skip(bool forThisScan);
 
     QTimer* Interval = nullptr;
     QTimer* Settle = nullptr;
@@ -56,6 +60,7 @@ private:
     std::int32_t savedSlider_ = 0;
     double savedShown_ = 0;
     bool scanWasHolding_ = false;
+    bool passedOver_ = false;   // skipped for the rest of this scan
     QStringList said_;   // reasons already told, once each
 };
 

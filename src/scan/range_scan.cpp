@@ -27,6 +27,7 @@ void RangeScan::Start()
     // already stands on.
     scanPosition_ = f.Radio().Position();
     context_.ResetHold();
+    context_.ForgetSkips();
     f.Radio().SetScanRunning(radio::ScanKind::Range, true);
     f.Radio().SetComment(kScanningComment);
     f.Radio().OfferStep(false);
@@ -43,6 +44,7 @@ void RangeScan::Stop()
     auto& f = form_;
     // The synthesizer keeps the frequency loaded last.
     f.Radio().SetScanRunning(radio::ScanKind::Range, false);
+    context_.ForgetSkips();
     f.Radio().SetComment(QString());
     ShowScanButton(f, context_, false);
     f.Radio().OfferStep(true);
@@ -55,32 +57,35 @@ void RangeScan::Stop()
 void RangeScan::Tick()
 {
     auto& f = form_;
-    auto& s = f.State();
     if (priority_.ScanTick()) return;
     ShowScanningComment(f);
     // Checked before any hold: a carrier heard on the way in never keeps
     // such a scan going without a word.
-    if (EveryPositionLockedOut(f, context_, 0, f.Radio().Maximum())) {
-        context_.stopWithMessage(kAllLockedOut);
+    if (const auto why = NothingToScan(f, context_, 0, f.Radio().Maximum())) {
+        context_.stopWithMessage(*why);
         return;
     }
     if (context_.Hold(BusyHere(f, context_))) return;   // hold on the frequency loaded last
+    MoveOn();
+}
 
-    if (!context_.options.lockouts.empty()) {
-        // Locked-out frequencies are passed over: the next position is
-        // loaded in their place, within one round of the band.
-        const std::int32_t last = f.Radio().Maximum();
-        std::int32_t p = scanPosition_;
-        for (std::int64_t tried = 0; context_.options.LockedOut(radio::ShownFrequency(s, p)); ++tried) {
-            if (tried > last + 1) {
-                context_.stopWithMessage(kAllLockedOut);
-                return;
-            }
-            ++p;
-            if (radio::ShownFrequency(s, p) > s.UpperBound) p = 0;
+void RangeScan::MoveOn()
+{
+    auto& f = form_;
+    auto& s = f.State();
+    // Excluded frequencies are passed over: the next position is loaded in
+    // their place, within one round of the band.
+    const std::int32_t last = f.Radio().Maximum();
+    std::int32_t p = scanPosition_;
+    for (std::int64_t tried = 0; context_.Excluded(radio::ShownFrequency(s, p)); ++tried) {
+        if (tried > last + 1) {
+            context_.stopWithMessage(NothingToScan(f, context_, 0, last).value_or(kAllLockedOut));
+            return;
         }
-        scanPosition_ = p;
+        ++p;
+        if (radio::ShownFrequency(s, p) > s.UpperBound) p = 0;
     }
+    scanPosition_ = p;
     f.Radio().SetPosition(scanPosition_);
     ++scanPosition_;
     if (radio::ShownFrequency(s, scanPosition_) > s.UpperBound) scanPosition_ = 0;

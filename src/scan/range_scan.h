@@ -22,6 +22,9 @@ public:
     void Start();
     void Stop();
     void Tick();   // Timer1
+    // The move of a tick that does not hold: the next position not locked
+    // out or passed over is loaded (or the scan stops, having none).
+    void MoveOn();
 
     // The position the next tick loads.
     std::int32_t ScanPosition() const { return scanPosition_; }

@@ -53,21 +53,24 @@ void ShowChannelScanButton(mainwin::Form1& form, ScanContext& context, bool stop
 bool BusyHere(mainwin::Form1& form, const ScanContext& context)
 {
     if (!form.State().Busy) return false;
-    if (context.options.lockouts.empty()) return true;
-    return !context.options.LockedOut(form.Radio().ShownWholeKhz());
+    return !context.Excluded(form.Radio().ShownWholeKhz());
 }
 
-bool EveryPositionLockedOut(mainwin::Form1& form, const ScanContext& context, std::int32_t from, std::int32_t to)
+std::optional<QString> NothingToScan(mainwin::Form1& form, const ScanContext& context, std::int32_t from,
+                                     std::int32_t to)
 {
-    const auto& lockouts = context.options.lockouts;
-    // Fewer lockouts than positions: some position is free, no need to look.
-    if (lockouts.empty() || std::int64_t(lockouts.size()) < std::int64_t{to} - from + 1) return false;
+    // Fewer exclusions than positions: some position is free, no need to look.
+    const std::int64_t positions = std::int64_t{to} - from + 1;
+    if (std::int64_t(context.ExcludedCount()) < positions) return std::nullopt;
     const auto& s = form.State();
+    bool skipped = false;
     for (std::int64_t p = from; p <= to; ++p) {
         const auto shown = radio::ShownFrequency(s, static_cast<std::int32_t>(p));
-        if (shown <= s.UpperBound && !context.options.LockedOut(shown)) return false;
+        if (shown > s.UpperBound || context.options.LockedOut(shown)) continue;
+        if (!context.PassedOver(shown)) return std::nullopt;
+        skipped = true;
     }
-    return true;
+    return skipped ? kAllPassedOver : kAllLockedOut;
 }
 
 } // namespace scan

@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 
 class QWidget;
 
@@ -33,11 +34,13 @@ struct ScanContext;
 // Set what the scan button or the channel-scan button offers, caption and all.
 void ShowScanButton(mainwin::Form1& form, ScanContext& context, bool stop);
 void ShowChannelScanButton(mainwin::Form1& form, ScanContext& context, bool stop);
-// Busy, unless the frequency loaded last is locked out: a carrier there
-// (the receiver was left on it) never holds the range or from-to scan.
+// Busy, unless the frequency loaded last is locked out or passed over in
+// this scan: a carrier there (the receiver was left on it) never holds a scan.
 bool BusyHere(mainwin::Form1& form, const ScanContext& context);
-// Every slider position from..to (those above the band's upper edge aside)
-// is locked out: the scan has nothing to scan, whatever carrier it hears.
-bool EveryPositionLockedOut(mainwin::Form1& form, const ScanContext& context, std::int32_t from, std::int32_t to);
+// Why the scan has nothing to scan, whatever carrier it hears: every slider
+// position from..to (those above the band's upper edge aside) is locked out
+// (kAllLockedOut), or locked out or passed over in this scan (kAllPassedOver).
+std::optional<QString> NothingToScan(mainwin::Form1& form, const ScanContext& context, std::int32_t from,
+                                     std::int32_t to);
 
 } // namespace scan

@@ -18,4 +18,15 @@ bool ScanContext::Hold(bool busy)
     return false;
 }
 
+bool ScanContext::Skip(bool busyHere, bool forThisScan, std::int32_t kHz, int channel)
+{
+    if (!held_ && !busyHere) return false;
+    ResetHold();
+    if (forThisScan) {
+        if (channel > 0) passedOverChannels_.insert(channel);
+        else passedOverKhz_.insert(kHz);
+    }
+    return true;
+}
+
 } // namespace scan

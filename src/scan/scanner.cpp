@@ -2,6 +2,7 @@
 
 #include "lockout_controls.h"
 #include "scan_common.h"
+#include "skip_controls.h"
 
 #include "mainwin/form1.h"
 
@@ -53,6 +54,35 @@ void Scanner::StopWithMessage(const QString& text)
     form_.Kit().Error(&form_, text);
 }
 
+bool Scanner::Holding() const
+{
+    if (!AnyRunning()) return false;
+    if (priority_.HoldingOnPriority()) return true;
+    if (priority_.Active()) return false;   // a look under way decides for itself
+    return context_.Held() || BusyHere(form_, context_);
+}
+
+bool Scanner::Skip(bool forThisScan)
+{
+    if (!AnyRunning()) return false;
+    if (priority_.Skip(forThisScan)) return true;
+    if (priority_.Active()) return false;
+    const std::int32_t here = form_.Radio().ShownWholeKhz();
+    const bool busy = BusyHere(form_, context_);
+    if (channel_.Running()) {
+        if (!context_.Skip(busy, forThisScan, here, channel_.LastChannel())) return false;
+        channel_.MoveOn();
+    } else {
+        if (!context_.Skip(busy, forThisScan, here)) return false;
+        if (range_.Running()) range_.MoveOn();
+        else fromTo_.MoveOn();
+    }
+    // One look at the line where the scan stands now, so the next tick
+    // decides on this frequency's carrier, not the one just left.
+    form_.Timer6_Timer();
+    return true;
+}
+
 void Scanner::Command4_Click()
 {
     if (!channel_.Running()) ReadOptions();
@@ -92,6 +122,7 @@ Scanner* AttachScanner(mainwin::Form1& form)
     QObject::connect(form.Timer3, &QTimer::timeout, scanner, &Scanner::Timer3_Timer);
     form.onActivated.push_back([scanner] { scanner->FromTo().Activated(); });
     scanner->Lockouts = new LockoutControls(form, *scanner);
+    scanner->Skips = new SkipControls(form, *scanner);
     return scanner;
 }
 

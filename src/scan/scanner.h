@@ -20,6 +20,7 @@ class Form1;
 namespace scan {
 
 class LockoutControls;
+class SkipControls;
 
 class Scanner : public QObject {
     Q_OBJECT
@@ -44,6 +45,16 @@ public:
     ScanContext& Context() { return context_; }
 
     LockoutControls* Lockouts = nullptr;   // set by AttachScanner
+    SkipControls* Skips = nullptr;         // set by AttachScanner
+
+    // A running scan holds on a carrier (its own, or the priority channel's),
+    // or will at its next tick.
+    bool Holding() const;
+    // "Skip" (and "skip for this scan"): while a scan holds, it moves on at
+    // once as if the carrier had ended, and with `forThisScan` passes over
+    // that frequency or channel until it stops. False (nothing done) when
+    // no scan holds.
+    bool Skip(bool forThisScan);
 
     bool AnyRunning() const;
     // The extras from the store again (at every start, and when a lockout
