@@ -64,7 +64,7 @@ TypedTuning JudgeTyped(const TunerState& s, std::int32_t maximum, QStringView te
     const auto position = PositionInBand(s, *khz, maximum);
     if (!position) {
         t.verdict = TypedVerdict::OutOfBand;
-        t.message = QStringLiteral("Частота %1 kHz не входит в заданный диапазон %2 - %3 kHz!")
+        t.message = QStringLiteral("Частота %1 kHz не входит в заданный диапазон (от %2 до %3 kHz)!")
                         .arg(PlainNumber(*khz), QString::number(s.LowerBound), PlainNumber(s.UpperBound));
         return t;
     }

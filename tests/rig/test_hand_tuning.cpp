@@ -116,7 +116,7 @@ TEST(TypedFrequency, OutOfBandNamesTheEdgesAndAnOffGridTopStaysInRange)
 {
     const radio::TunerState s = Band(47000, 220000);
     const auto t = radio::JudgeTyped(s, radio::SliderMaximum(s), u"300.5");
-    EXPECT_EQ(t.message, QStringLiteral("Частота 300500 kHz не входит в заданный диапазон 47000 - 220000 kHz!"));
+    EXPECT_EQ(t.message, QStringLiteral("Частота 300500 kHz не входит в заданный диапазон (от 47000 до 220000 kHz)!"));
 
     // At 10 kHz a band 125 kHz wide has 12 positions, the top 5 kHz below
     // the edge: the edge itself takes the top position, not one beyond.
