@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "hand_tuning_controls.h"
 #include "toolkit.h"
 #include "window_frame.h"
 
@@ -40,6 +41,9 @@ Form1::Form1(SettingsStore& store, Inpout& io, Toolkit& toolkit, ActivationTrack
     BuildControls();
     BindToRadio();
     ConnectHandlers();
+    // The display as a control (typed frequency, wheel, keys) and its transmit look.
+    new HandTuning(*this);
+    new TransmitLook(*this);
     activation.Register(this, [this] { Form_Activate(); });
 }
 
