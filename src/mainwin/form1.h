@@ -211,7 +211,10 @@ inline const QString& kNoChannel = radio::kNoChannelShown;
 
 inline constexpr int kOpenHeightFU = 3210;
 inline constexpr int kCollapsedHeightFU = 3720;
-inline constexpr int kExpandedHeightFU = 4785;
+// Expanded, the window shows the lower frame whole, and still not the two
+// controls kept out of sight below it (at 4560).
+inline constexpr int kExpandedHeightFU = 5040;
+inline constexpr int kLowerFrameHeightFU = 1155;
 inline constexpr int kWindowWidthFU = 11490;
 
 } // namespace mainwin

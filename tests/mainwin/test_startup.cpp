@@ -297,7 +297,8 @@ TEST(MainWindow, AdditionExpandsAndCollapses)
     const int opened = f.height();
     f.Label12_Click();
     EXPECT_TRUE(f.State().PanelExpanded);
-    EXPECT_EQ(f.height(), mainwin::Px(4785 - mainwin::kFrameHeightFU));
+    // Taller than the first layout (4785): the lower frame has a row for the status line.
+    EXPECT_EQ(f.height(), mainwin::Px(5040 - mainwin::kFrameHeightFU));
     EXPECT_TRUE(f.Label12->styleSheet().contains("255,0,0"));
     f.Label12_Click();
     EXPECT_EQ(f.height(), mainwin::Px(3720 - mainwin::kFrameHeightFU));
