@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QListWidget>
 
 namespace settings {
 
@@ -38,7 +40,7 @@ Form5::~Form5()
 
 void Form5::AddPage(std::unique_ptr<SettingsPage> page)
 {
-    PlacePage(page->Widget());
+    PlacePage(page->Widget(), page->Title());
     pages_.push_back(std::move(page));
 }
 
@@ -110,6 +112,7 @@ void Form5::Command1_Click()
     if (!unchanged) {
         if (const auto problem = FirstInvalidField(fields)) {
             main_.Kit().Error(this, problem->message);
+            ShowPage(0);
             Text(problem->field)->setFocus();
             return;
         }
@@ -136,15 +139,23 @@ bool Form5::SavePages(StoreWrites& writes)
 {
     // Whole or not at all: nothing is written before every page has passed
     // its checks and had its questions answered.
-    for (const auto& page : pages_) {
-        if (const auto problem = page->Validate()) {
+    // The page that stops the save is the one shown, so that the user sees
+    // what the message speaks of.
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        if (const auto problem = pages_[i]->Validate()) {
+            ShowPage(int(i) + 1);
             main_.Kit().Error(this, problem->message);
             if (problem->focus) problem->focus->setFocus();
             return false;
         }
     }
-    for (const auto& page : pages_)
-        if (!page->Confirm()) return false;
+    // A page that asks is shown while it asks.
+    const int shown = PageList->currentRow();
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        ShowPage(int(i) + 1);
+        if (!pages_[i]->Confirm()) return false;
+    }
+    ShowPage(shown);
     for (std::size_t i = 0; i < pages_.size(); ++i) {
         const auto problem = pages_[i]->Apply(writes);
         if (!problem) continue;
@@ -152,6 +163,7 @@ bool Form5::SavePages(StoreWrites& writes)
         // first, and nothing reaches the store: saving again starts afresh.
         for (std::size_t j = i; j-- > 0;) pages_[j]->Undo();
         writes.clear();
+        ShowPage(int(i) + 1);
         main_.Kit().Error(this, QStringLiteral("Не сохранено: «%1».\n%2").arg(pages_[i]->Title(), problem->message));
         if (problem->focus) problem->focus->setFocus();
         return false;
