@@ -3,6 +3,7 @@
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
 #include "mainwin/window_frame.h"
+#include "mainwin/window_habits.h"
 #include "base/leading_number.h"
 #include "store/settings_store.h"
 #include "store/store_names.h"
@@ -28,6 +29,7 @@ Form5::Form5(mainwin::Form1& main, std::vector<std::unique_ptr<SettingsPage>> pa
     // Before the buttons, so that the tab key reaches the buttons last.
     for (auto& page : pages) AddPage(std::move(page));
     BuildButtons();
+    mainwin::CloseOnEscape(this, Command2);
     main.Activation().Register(this, [this] { Form_Activate(); });
 }
 
