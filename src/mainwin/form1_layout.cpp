@@ -193,7 +193,7 @@ void Form1::BuildControls()
     // lines show what fits; a click on one shows its whole text.
     Frame3 = Make<QGroupBox>(this, "Frame3");
     Frame3->setTitle(QStringLiteral("Дополнительно"));
-    PlaceFU(Frame3, 360, 3360, 10980, kLowerFrameHeightFU);
+    PlaceFU(Frame3, 360, kLowerFrameTopFU, 10980, kLowerFrameHeightFU);
     Label13 = Make<QLabel>(Frame3, "Label13");
     Label13->setText(QStringLiteral("Управляющее слово:"));
     PlaceFU(Label13, 120, 240, 1800, 255);

@@ -57,23 +57,29 @@ private:
     void Place()
     {
         const QSize size = FrameSize();
+        // Before the window manager has framed it once, a window is moved
+        // by its inside: put that where the frame's inside will be.
+        QPoint inside;
+        if (window_->frameGeometry().size() == window_->size() && main_)
+            inside = main_->geometry().topLeft() - main_->frameGeometry().topLeft();
         QList<QRect> screens;
         for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
+        QPoint target = window_->pos();
         if (const auto kept = radio::ReadPlace(store_.ReadSetting(radio::kWindows, Key()));
             kept && radio::LiesOnAScreen(*kept, size, screens)) {
-            window_->move(*kept);
-        } else if (const QScreen* screen = main_ && main_->screen() ? main_->screen() : QGuiApplication::primaryScreen()) {
-            if (main_) {
-                const QSize margins = size - window_->size();
-                const QSize minimum = window_->minimumSize().expandedTo(window_->minimumSizeHint()) + margins;
-                const QRect frame = radio::PlaceBeside(main_->frameGeometry(), size,
-                                                       window_->minimumSize() == window_->maximumSize() ? size : minimum,
-                                                       screen->availableGeometry());
-                if (frame.size() != size) window_->resize(frame.size() - margins);
-                window_->move(frame.topLeft());
-            }
+            target = *kept;
+        } else if (const QScreen* screen = main_ && main_->screen() ? main_->screen() : QGuiApplication::primaryScreen();
+                   screen && main_) {
+            const QSize margins = size - window_->size();
+            const QSize minimum = window_->minimumSize().expandedTo(window_->minimumSizeHint()) + margins;
+            const QRect frame = radio::PlaceBeside(main_->frameGeometry(), size,
+                                                   window_->minimumSize() == window_->maximumSize() ? size : minimum,
+                                                   screen->availableGeometry());
+            if (frame.size() != size) window_->resize(frame.size() - margins);
+            target = frame.topLeft();
         }
-        placed_ = window_->pos();
+        window_->move(target + inside);
+        placed_ = target;
     }
 
     // Only a place the user chose is kept: one of ours is worked out afresh

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
+#include <algorithm>
+
 
 namespace settings {
 
@@ -86,6 +88,8 @@ void Form5::BuildControls()
     // The list of pages at the left, the chosen page at its right.
     PageList = Make<QListWidget>(this, "PageList");
     PageList->setSelectionMode(QAbstractItemView::SingleSelection);
+    PageList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PageList->setTextElideMode(Qt::ElideRight);
     PageStack = Make<QStackedWidget>(this, "PageStack");
     connect(PageList, &QListWidget::currentRowChanged, PageStack, &QStackedWidget::setCurrentIndex);
 
@@ -158,6 +162,7 @@ void Form5::PlacePage(QWidget* widget, const QString& title)
     QString entry = title;
     if (entry.endsWith(u':')) entry.chop(1);
     PageList->addItem(entry);
+    PageList->item(PageList->count() - 1)->setToolTip(entry);
     if (Command1) {
         // Added after the buttons were made: the tab key still reaches them last.
         QWidget::setTabOrder(previousInFocusChain(), Command1);
@@ -172,7 +177,13 @@ void Form5::FitToPages()
     QSize pages;
     for (int i = 0; i < PageStack->count(); ++i) pages = pages.expandedTo(PageStack->widget(i)->size());
     const int margin = Px(kMarginFU);
-    PageList->setGeometry(margin, margin, Px(kPageListWidthFU), pages.height());
+    // Wide enough for the longest page name (within reason: a longer one is
+    // shortened, whole in its tooltip).
+    int names = Px(kPageListWidthFU);
+    for (int i = 0; i < PageList->count(); ++i)
+        names = std::max(names, PageList->fontMetrics().horizontalAdvance(PageList->item(i)->text()) + 16);
+    names = std::min(names, 2 * Px(kPageListWidthFU));
+    PageList->setGeometry(margin, margin, names, pages.height());
     PageStack->setGeometry(PageList->geometry().right() + 1 + margin, margin, pages.width(), pages.height());
     const int buttonsTop = PageStack->geometry().bottom() + 1 + margin;
     const int right = PageStack->geometry().right() + 1 - Px(kPageLeftFU);

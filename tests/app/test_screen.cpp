@@ -248,7 +248,10 @@ TEST(Screen, TheLowerFrameCutsNoMessageWithoutAWayToReadItWhole)
     }
     // The long sound message is cut on its line here; the others may fit.
     EXPECT_TRUE(static_cast<mainwin::FullTextLine*>(f.StatusLabel)->IsCut());
-    // No empty band: the frame ends just above the window's lower edge.
+    // No empty band: the frame stands right under the slider and the
+    // buttons, and the window ends just under it.
+    EXPECT_LE(f.Frame3->y() - (f.Slider1->geometry().bottom() + 1), mainwin::Px(300));
+    EXPECT_LE(f.Frame3->y() - (f.Command1->geometry().bottom() + 1), mainwin::Px(300));
     EXPECT_LT(f.Frame3->geometry().bottom(), f.height());
-    EXPECT_GE(f.Frame3->geometry().bottom(), f.height() - 4);
+    EXPECT_GE(f.Frame3->geometry().bottom(), f.height() - mainwin::Px(120));
 }
