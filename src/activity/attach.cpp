@@ -4,6 +4,7 @@
 
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
+#include "mainwin/window_habits.h"
 #include "base/leading_number.h"
 
 #include <QDateTime>
@@ -38,7 +39,10 @@ ActivityHost::~ActivityHost()
 
 void ActivityHost::ShowWindow()
 {
-    if (!window_) window_ = std::make_unique<ActivityWindow>(form_, log_, recorder_, now_);
+    if (!window_) {
+        window_ = std::make_unique<ActivityWindow>(form_, log_, recorder_, now_);
+        mainwin::OpenBeside(window_.get(), &form_, form_.Store());
+    }
     window_->show();
     window_->raise();
     window_->activateWindow();

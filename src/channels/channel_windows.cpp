@@ -6,6 +6,7 @@
 #include "library/form6.h"
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
+#include "mainwin/window_habits.h"
 #include "base/leading_number.h"
 
 #include <QPushButton>
@@ -52,6 +53,7 @@ Form2& ChannelWindows::Editor()
     if (!form2_) {
         form2_ = std::make_unique<Form2>(form1_.Store(), form1_.Kit(), form1_.Activation());
         form2_->SetCancelRetune([this] { form1_.CancelRetune(); });
+        mainwin::OpenBeside(form2_.get(), &form1_, form1_.Store());
         connect(form2_->Command14, &QPushButton::clicked, this, &ChannelWindows::ShowLibrary);
     }
     return *form2_;
@@ -62,6 +64,7 @@ library::Form6& ChannelWindows::Library()
     if (!form6_) {
         form6_ = std::make_unique<library::Form6>(form1_.Store(), form1_.Kit(), form1_.Activation());
         form6_->SetGridStep([this] { return form1_.State().StepFactor * form1_.State().BaseStep; });
+        mainwin::OpenBeside(form6_.get(), &form1_, form1_.Store());
     }
     return *form6_;
 }

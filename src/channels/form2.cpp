@@ -4,6 +4,7 @@
 
 #include "mainwin/toolkit.h"
 #include "mainwin/window_frame.h"
+#include "mainwin/window_habits.h"
 #include "base/leading_number.h"
 #include "store/settings_store.h"
 #include "store/store_names.h"
@@ -50,6 +51,7 @@ Form2::Form2(SettingsStore& store, mainwin::Toolkit& toolkit, mainwin::Activatio
     connect(Command2, &QPushButton::clicked, this, &Form2::Command2_Click);
     connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
     connect(Command3, &QPushButton::clicked, this, &Form2::Command3_Click);
+    mainwin::CloseOnEscape(this, Command3);
     activation.Register(this, [this] { Form_Activate(); });
 }
 

@@ -4,6 +4,7 @@
 
 #include "mainwin/toolkit.h"
 #include "mainwin/window_frame.h"
+#include "mainwin/window_habits.h"
 #include "base/leading_number.h"
 #include "store/settings_store.h"
 #include "store/store_names.h"
@@ -59,6 +60,7 @@ Form3::Form3(SettingsStore& store, mainwin::Toolkit& toolkit, mainwin::Activatio
     });
     connect(Command1, &QPushButton::clicked, this, &Form3::Command1_Click);
     connect(Command3, &QPushButton::clicked, this, &Form3::Command3_Click);
+    mainwin::CloseOnEscape(this, Command3);
     activation.Register(this, [this] { Form_Activate(); });
 }
 

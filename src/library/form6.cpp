@@ -3,6 +3,7 @@
 #include "csv_dialogs.h"
 #include "mainwin/toolkit.h"
 #include "mainwin/window_frame.h"
+#include "mainwin/window_habits.h"
 #include "formats/channel_line.h"
 #include "formats/chirp_csv.h"
 #include "formats/chirp_csv_store.h"
@@ -80,6 +81,7 @@ Form6::Form6(SettingsStore& store, mainwin::Toolkit& toolkit, mainwin::Activatio
     connect(Command6, &QPushButton::clicked, this, &Form6::Command6_Click);
     connect(Command5, &QPushButton::clicked, this, &Form6::Command5_Click);
     connect(Command9, &QPushButton::clicked, this, &Form6::Command9_Click);
+    mainwin::CloseOnEscape(this, Command5);
     activation.Register(this, [this] { Form_Activate(); });
 }
 

@@ -209,9 +209,15 @@ private:
 inline const QString kBusyText = QStringLiteral("BUSY");
 inline const QString& kNoChannel = radio::kNoChannelShown;
 
+// The lower frame stands right under the slider and the buttons, just below
+// what the window shows when it opens; collapsed, the window is as it
+// opened (no empty band under the controls). Expanded it shows the frame
+// whole, and still not the two controls kept out of sight (at 4560).
 inline constexpr int kOpenHeightFU = 3210;
-inline constexpr int kCollapsedHeightFU = 3720;
-inline constexpr int kExpandedHeightFU = 4785;
+inline constexpr int kLowerFrameTopFU = 2700;
+inline constexpr int kLowerFrameHeightFU = 1155;
+inline constexpr int kCollapsedHeightFU = kOpenHeightFU;
+inline constexpr int kExpandedHeightFU = kLowerFrameTopFU + kLowerFrameHeightFU + 90 + 510;
 inline constexpr int kWindowWidthFU = 11490;
 
 } // namespace mainwin

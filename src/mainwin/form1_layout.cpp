@@ -3,6 +3,7 @@
 
 #include "form1.h"
 
+#include "full_text_line.h"
 #include "leds.h"
 #include "limited_edit.h"
 #include "toolkit.h"
@@ -188,10 +189,11 @@ void Form1::BuildControls()
     Command1->setText(QStringLiteral("Exit"));
     PlaceFU(Command1, 9900, 2040, 1440, 375);
 
-    // The lower frame, seen only while the window is expanded.
+    // The lower frame, seen only while the window is expanded. Its message
+    // lines show what fits; a click on one shows its whole text.
     Frame3 = Make<QGroupBox>(this, "Frame3");
     Frame3->setTitle(QStringLiteral("Дополнительно"));
-    PlaceFU(Frame3, 360, 3360, 10980, 900);
+    PlaceFU(Frame3, 360, kLowerFrameTopFU, 10980, kLowerFrameHeightFU);
     Label13 = Make<QLabel>(Frame3, "Label13");
     Label13->setText(QStringLiteral("Управляющее слово:"));
     PlaceFU(Label13, 120, 240, 1800, 255);
@@ -203,15 +205,14 @@ void Form1::BuildControls()
     PlaceFU(Label15, 120, 540, 1800, 255);
     Label16 = Make<QLabel>(Frame3, "Label16");
     PlaceFU(Label16, 1950, 540, 1500, 255);
-    PortLabel = Make<QLabel>(Frame3, "PortLabel");
-    PortLabel->setTextFormat(Qt::PlainText);   // device names and paths as they are
-    PlaceFU(PortLabel, 6000, 240, 4900, 255);
-    StatusLabel = Make<QLabel>(Frame3, "StatusLabel");
-    StatusLabel->setTextFormat(Qt::PlainText);
-    PlaceFU(StatusLabel, 3600, 540, 2400, 255);
-    RemoteLabel = Make<QLabel>(Frame3, "RemoteLabel");
-    RemoteLabel->setTextFormat(Qt::PlainText);
-    PlaceFU(RemoteLabel, 6060, 540, 3420, 255);   // the activity button at its right
+    PortLabel = Make<FullTextLine>(Frame3, "PortLabel");
+    PlaceFU(PortLabel, 6000, 240, 4860, 240);   // clear of the activity button below
+    RemoteLabel = Make<FullTextLine>(Frame3, "RemoteLabel");
+    PlaceFU(RemoteLabel, 3600, 540, 5880, 255);   // the activity button at its right
+    // A row of its own across the frame: the status line carries the
+    // longest texts (why nothing is recorded, a remote client's refusal).
+    StatusLabel = Make<FullTextLine>(Frame3, "StatusLabel");
+    PlaceFU(StatusLabel, 120, 840, 10740, 255);
 
     // Out of sight even when expanded.
     MMControl1 = Make<QWidget>(this, "MMControl1");

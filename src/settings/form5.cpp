@@ -3,6 +3,7 @@
 #include "mainwin/form1.h"
 #include "mainwin/toolkit.h"
 #include "mainwin/window_frame.h"
+#include "mainwin/window_habits.h"
 #include "base/leading_number.h"
 #include "store/settings_store.h"
 #include "store/store_names.h"
@@ -10,6 +11,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QListWidget>
 
 namespace settings {
 
@@ -26,6 +29,7 @@ Form5::Form5(mainwin::Form1& main, std::vector<std::unique_ptr<SettingsPage>> pa
     // Before the buttons, so that the tab key reaches the buttons last.
     for (auto& page : pages) AddPage(std::move(page));
     BuildButtons();
+    mainwin::CloseOnEscape(this, Command2);
     main.Activation().Register(this, [this] { Form_Activate(); });
 }
 
@@ -38,7 +42,7 @@ Form5::~Form5()
 
 void Form5::AddPage(std::unique_ptr<SettingsPage> page)
 {
-    PlacePage(page->Widget());
+    PlacePage(page->Widget(), page->Title());
     pages_.push_back(std::move(page));
 }
 
@@ -110,6 +114,7 @@ void Form5::Command1_Click()
     if (!unchanged) {
         if (const auto problem = FirstInvalidField(fields)) {
             main_.Kit().Error(this, problem->message);
+            ShowPage(0);
             Text(problem->field)->setFocus();
             return;
         }
@@ -136,15 +141,23 @@ bool Form5::SavePages(StoreWrites& writes)
 {
     // Whole or not at all: nothing is written before every page has passed
     // its checks and had its questions answered.
-    for (const auto& page : pages_) {
-        if (const auto problem = page->Validate()) {
+    // The page that stops the save is the one shown, so that the user sees
+    // what the message speaks of.
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        if (const auto problem = pages_[i]->Validate()) {
+            ShowPage(int(i) + 1);
             main_.Kit().Error(this, problem->message);
             if (problem->focus) problem->focus->setFocus();
             return false;
         }
     }
-    for (const auto& page : pages_)
-        if (!page->Confirm()) return false;
+    // A page that asks is shown while it asks.
+    const int shown = PageList->currentRow();
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        ShowPage(int(i) + 1);
+        if (!pages_[i]->Confirm()) return false;
+    }
+    ShowPage(shown);
     for (std::size_t i = 0; i < pages_.size(); ++i) {
         const auto problem = pages_[i]->Apply(writes);
         if (!problem) continue;
@@ -152,6 +165,7 @@ bool Form5::SavePages(StoreWrites& writes)
         // first, and nothing reaches the store: saving again starts afresh.
         for (std::size_t j = i; j-- > 0;) pages_[j]->Undo();
         writes.clear();
+        ShowPage(int(i) + 1);
         main_.Kit().Error(this, QStringLiteral("Не сохранено: «%1».\n%2").arg(pages_[i]->Title(), problem->message));
         if (problem->focus) problem->focus->setFocus();
         return false;

@@ -9,32 +9,24 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QStackedWidget>
 
-#include <iterator>
+#include <algorithm>
+
 
 namespace settings {
 
+using mainwin::Make;
 using mainwin::PlaceFU;
 using mainwin::Px;
 
 namespace {
 
-using mainwin::Make;
-
-// Where the pages go, in form units: under the settings frame down to the
-// buttons, then at the right of everything down to the bottom. Each page
-// keeps the size it gave its widget.
-struct PageColumn {
-    int left;
-    int top;
-    int bottom;
-    int gap;   // between two pages
-};
-constexpr PageColumn kPageColumns[] = {
-    {120, 5280, 8190, 90},
-    {11300, 120, kForm5HeightFU - mainwin::kFrameHeightFU, 180},
-};
+// Margins around the list, the pages and the buttons, in form units.
+constexpr int kMarginFU = 120;
+constexpr int kButtonHeightFU = 450;
 
 QGroupBox* Frame(QWidget* parent, const char* name, const QString& title, int left, int top, int width, int height)
 {
@@ -92,10 +84,20 @@ void Form5::BuildControls()
 {
     setWindowTitle(QStringLiteral("Настройки"));
     mainwin::SetWindowFont(this);
-    mainwin::SetOuterSizeFU(this, kForm5WidthFU, kForm5HeightFU);
 
+    // The list of pages at the left, the chosen page at its right.
+    PageList = Make<QListWidget>(this, "PageList");
+    PageList->setSelectionMode(QAbstractItemView::SingleSelection);
+    PageList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PageList->setTextElideMode(Qt::ElideRight);
+    PageStack = Make<QStackedWidget>(this, "PageStack");
+    connect(PageList, &QListWidget::currentRowChanged, PageStack, &QStackedWidget::setCurrentIndex);
+
+    // The first page: the settings, as the dialog always had them.
+    auto* first = new QWidget;
+    first->setObjectName(QStringLiteral("PageSettings"));
     int labels = 0;
-    FrameSettings = Frame(this, "FrameSettings", QStringLiteral("Настройки:"), 120, 60, 10845, 5130);
+    FrameSettings = Frame(first, "FrameSettings", QStringLiteral("Настройки:"), kPageLeftFU, kPageTopFU, 10845, 5130);
 
     FrameMain = Frame(FrameSettings, "FrameMain", QStringLiteral("Основные настройки"), 120, 300, 5460, 2280);
     Caption(FrameMain, labels, QStringLiteral("Нижняя граница диапазона:"), 120, 390, 3960);
@@ -138,41 +140,70 @@ void Form5::BuildControls()
     Text10 = Field(FrameScreen, "Text10", 3240, 285);
     Text10->hide();
     FrameScreen->hide();
+
+    first->resize(FrameSettings->geometry().right() + 1 + Px(kPageLeftFU),
+                  FrameSettings->geometry().bottom() + 1 + Px(kPageTopFU));
+    PageStack->addWidget(first);
+    PageList->addItem(QStringLiteral("Настройки"));
+    PageList->setCurrentRow(0);
 }
 
-void Form5::PlacePage(QWidget* widget)
+void Form5::PlacePage(QWidget* widget, const QString& title)
 {
-    widget->setParent(this);
-    for (;;) {
-        const PageColumn& column = kPageColumns[pageColumn_];
-        const int top = pageBottom_ < 0 ? Px(column.top) : pageBottom_ + Px(column.gap);
-        const bool lastColumn = pageColumn_ + 1 == std::size(kPageColumns);
-        // A page taller than a column still gets one of its own, and the
-        // last column takes what is left over.
-        if (top + widget->height() <= Px(column.bottom) || pageBottom_ < 0 || lastColumn) {
-            widget->move(Px(column.left), top);
-            pageBottom_ = top + widget->height();
-            break;
-        }
-        ++pageColumn_;
-        pageBottom_ = -1;
-    }
+    // Each page on a page of its own, where the settings frame stands on
+    // the first one; the page keeps the size it gave its widget.
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("Page") + widget->objectName());
+    widget->setParent(page);
+    widget->move(Px(kPageLeftFU), Px(kPageTopFU));
     widget->show();
+    page->resize(widget->width() + 2 * Px(kPageLeftFU), widget->height() + 2 * Px(kPageTopFU));
+    PageStack->addWidget(page);
+    QString entry = title;
+    if (entry.endsWith(u':')) entry.chop(1);
+    PageList->addItem(entry);
+    PageList->item(PageList->count() - 1)->setToolTip(entry);
     if (Command1) {
         // Added after the buttons were made: the tab key still reaches them last.
         QWidget::setTabOrder(previousInFocusChain(), Command1);
         QWidget::setTabOrder(Command1, Command2);
+        FitToPages();
     }
+}
+
+void Form5::FitToPages()
+{
+    // As large as the largest page, so that no page is ever cut.
+    QSize pages;
+    for (int i = 0; i < PageStack->count(); ++i) pages = pages.expandedTo(PageStack->widget(i)->size());
+    const int margin = Px(kMarginFU);
+    // Wide enough for the longest page name (within reason: a longer one is
+    // shortened, whole in its tooltip).
+    int names = Px(kPageListWidthFU);
+    for (int i = 0; i < PageList->count(); ++i)
+        names = std::max(names, PageList->fontMetrics().horizontalAdvance(PageList->item(i)->text()) + 16);
+    names = std::min(names, 2 * Px(kPageListWidthFU));
+    PageList->setGeometry(margin, margin, names, pages.height());
+    PageStack->setGeometry(PageList->geometry().right() + 1 + margin, margin, pages.width(), pages.height());
+    const int buttonsTop = PageStack->geometry().bottom() + 1 + margin;
+    const int right = PageStack->geometry().right() + 1 - Px(kPageLeftFU);
+    Command2->setGeometry(right - Px(2625), buttonsTop, Px(2625), Px(kButtonHeightFU));
+    Command1->setGeometry(Command2->x() - Px(120) - Px(2760), buttonsTop, Px(2760), Px(kButtonHeightFU));
+    setFixedSize(PageStack->geometry().right() + 1 + margin, buttonsTop + Px(kButtonHeightFU) + margin);
+}
+
+void Form5::ShowPage(int n)
+{
+    PageList->setCurrentRow(n);
 }
 
 void Form5::BuildButtons()
 {
     Command1 = new QPushButton(QStringLiteral("Сохранить и выйти"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    PlaceFU(Command1, 5460, 8280, 2760, 450);
     Command2 = new QPushButton(QStringLiteral("Выход"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
-    PlaceFU(Command2, 8340, 8280, 2625, 450);
+    FitToPages();
 
     connect(Command1, &QPushButton::clicked, this, &Form5::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form5::Command2_Click);

@@ -58,6 +58,10 @@ inline const QString kScanPriorityInterval = QStringLiteral("PriorityInterval");
 inline const QString kScanPrioritySettle = QStringLiteral("PrioritySettle");
 inline const QString kScanResumeDelay = QStringLiteral("ResumeDelay");
 
+// Where the user last left a window: one key a window, named after it
+// ("Form2"), holding "x y" of its frame.
+inline const QString kWindows = QStringLiteral("Windows");
+
 // Key of memory channel or library slot k: "$1", "$2", ...
 inline QString ChannelKey(int k) { return QStringLiteral("$") + QString::number(k); }
 

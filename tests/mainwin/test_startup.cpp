@@ -297,12 +297,15 @@ TEST(MainWindow, AdditionExpandsAndCollapses)
     const int opened = f.height();
     f.Label12_Click();
     EXPECT_TRUE(f.State().PanelExpanded);
-    EXPECT_EQ(f.height(), mainwin::Px(4785 - mainwin::kFrameHeightFU));
+    // The lower frame right under the controls, with a row for the status line.
+    EXPECT_EQ(f.height(), mainwin::Px(4455 - mainwin::kFrameHeightFU));
+    EXPECT_EQ(f.Frame3->geometry().bottom() + 1 + mainwin::Px(90), f.height());
     EXPECT_TRUE(f.Label12->styleSheet().contains("255,0,0"));
     f.Label12_Click();
-    EXPECT_EQ(f.height(), mainwin::Px(3720 - mainwin::kFrameHeightFU));
+    // Collapsed, it is as it opened: the frame, under the controls, is out of sight.
+    EXPECT_EQ(f.height(), opened);
+    EXPECT_GE(f.Frame3->y(), f.height());
     EXPECT_TRUE(f.Label12->styleSheet().contains("0,255,0"));
-    EXPECT_LT(opened, f.height());
 }
 
 TEST(MainWindow, EveryControlHasItsNameCaptionAndStateAfterLoad)

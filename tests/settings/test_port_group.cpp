@@ -140,11 +140,11 @@ TEST(PortGroup, OffersAutoSimThePortsPresentAndKeepsAnUnknownStoredChoice)
     EXPECT_TRUE(t.Port->InUse->text().contains("test"));
 
     // The simulated stations are offered only for the simulated receiver.
-    EXPECT_FALSE(t.Port->Stations->isVisibleTo(&d));
+    EXPECT_FALSE(t.Port->Stations->isVisibleTo(t.Port));
     Choose(t.Port->Device, "sim");
-    EXPECT_TRUE(t.Port->Stations->isVisibleTo(&d));
+    EXPECT_TRUE(t.Port->Stations->isVisibleTo(t.Port));
     Choose(t.Port->Device, "auto");   // auto, but the port in use is not the simulator
-    EXPECT_FALSE(t.Port->Stations->isVisibleTo(&d));
+    EXPECT_FALSE(t.Port->Stations->isVisibleTo(t.Port));
 
     // A save without touching the group writes nothing of it.
     Choose(t.Port->Device, "/dev/parport3");
@@ -250,7 +250,7 @@ TEST(PortGroup, WhileTransmittingThePortStaysAsItIs)
     auto& d = t.Open();
     EXPECT_FALSE(t.Port->Device->isEnabled());
     EXPECT_FALSE(t.Port->Trace->isEnabled());
-    EXPECT_TRUE(t.Port->TxNote->isVisibleTo(&d));
+    EXPECT_TRUE(t.Port->TxNote->isVisibleTo(t.Port));
 
     t.Port->Trace->setText(t.h.dir.filePath("tx.vcd"));
     t.Save();
@@ -261,7 +261,7 @@ TEST(PortGroup, WhileTransmittingThePortStaysAsItIs)
     f.Radio().SetTransmitting(false);
     t.Open();
     EXPECT_TRUE(t.Port->Device->isEnabled());
-    EXPECT_FALSE(t.Port->TxNote->isVisibleTo(&d));
+    EXPECT_FALSE(t.Port->TxNote->isVisibleTo(t.Port));
 }
 
 TEST(PortGroup, StationsAndAudioInputAreSavedOnlyWhenEdited)
@@ -270,7 +270,7 @@ TEST(PortGroup, StationsAndAudioInputAreSavedOnlyWhenEdited)
     t.h.store->WriteSetting("Port", "Device", "sim");
     t.Start();
     auto& d = t.Open();
-    EXPECT_TRUE(t.Port->Stations->isVisibleTo(&d));
+    EXPECT_TRUE(t.Port->Stations->isVisibleTo(t.Port));
     ASSERT_GE(t.Audio->Input->count(), 2);
     EXPECT_EQ(t.Audio->Input->itemText(0), "auto");
     EXPECT_EQ(t.Audio->Input->itemText(1), "virtual");

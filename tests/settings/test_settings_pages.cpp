@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QStackedWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -74,36 +76,58 @@ QRect RectFU(int left, int top, int width, int height)
     return {Px(left), Px(top), Px(width), Px(height)};
 }
 
-// Where Tab goes from the first field on.
+// Where Tab goes from the list of pages on.
 QStringList TabOrder(settings::Form5& d)
 {
     QStringList names;
-    QWidget* w = d.Text1;
+    QWidget* w = d.PageList;
     do {
         if (w->focusPolicy() & Qt::TabFocus) names << w->objectName();
         w = w->nextInFocusChain();
-    } while (w != d.Text1);
+    } while (w != d.PageList);
     return names;
 }
 
 } // namespace
 
-// The port and audio pages under the settings, remote control and the scan
-// extras in the column at the right, as the dialog always had them.
-TEST(SettingsPages, TheProgramsPagesKeepTheirPlaces)
+// The settings stay together on the first page where they always stood;
+// each group the program added has a page of its own, chosen from the list,
+// and the dialog, as large as its largest page, fits a 1366×768 screen.
+TEST(SettingsPages, EachGroupHasAPageOfItsOwn)
 {
     DialogHarness t;
     t.Start();
     auto& d = t.Open();
-    EXPECT_EQ(d.size(), QSize(mainwin::Px(settings::kForm5WidthFU - mainwin::kFrameWidthFU),
-                              mainwin::Px(settings::kForm5HeightFU - mainwin::kFrameHeightFU)));
-    EXPECT_EQ(t.Port->geometry(), RectFU(120, 5280, 10845, 1980));
-    EXPECT_EQ(t.Audio->geometry(), RectFU(120, 7350, 10845, 750));
-    EXPECT_EQ(t.Remote->geometry(), RectFU(11300, 120, 5800, 2500));
-    EXPECT_EQ(t.ScanExtras->geometry(), RectFU(11300, 2800, 5800, 2250));
     ASSERT_EQ(d.Pages().size(), 4u);
     EXPECT_EQ(d.Pages()[2].get(), t.Remote);
+    QStringList entries;
+    for (int i = 0; i < d.PageList->count(); ++i) entries << d.PageList->item(i)->text();
+    EXPECT_EQ(entries, (QStringList{"Настройки", t.Port->title(), t.Audio->title(), t.Remote->title(),
+                                    t.ScanExtras->title()}));
+    EXPECT_EQ(d.PageList->currentRow(), 0);
+    EXPECT_EQ(d.FrameSettings->geometry(), RectFU(120, 60, 10845, 5130));
+    EXPECT_EQ(d.FrameSettings->parentWidget(), d.PageStack->currentWidget());
+    EXPECT_TRUE(d.Text1->isVisibleTo(&d));
+
+    const QWidget* pages[] = {t.Port, t.Audio, t.Remote, t.ScanExtras};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        d.PageList->setCurrentRow(i + 1);
+        EXPECT_EQ(pages[i]->parentWidget(), d.PageStack->currentWidget());
+        EXPECT_EQ(pages[i]->pos(), QPoint(mainwin::Px(120), mainwin::Px(60)));
+        EXPECT_TRUE(pages[i]->isVisibleTo(&d));
+        EXPECT_FALSE(d.FrameSettings->isVisibleTo(&d));
+        // The whole page is seen, and the buttons under it.
+        const QRect onDialog(pages[i]->mapTo(&d, QPoint(0, 0)), pages[i]->size());
+        EXPECT_TRUE(d.rect().contains(onDialog));
+        EXPECT_LT(onDialog.bottom(), d.Command1->y());
+    }
+    const QSize outer = d.size() + QSize(mainwin::Px(mainwin::kFrameWidthFU), mainwin::Px(mainwin::kFrameHeightFU));
+    EXPECT_LE(outer.width(), 1366);
+    EXPECT_LE(outer.height(), 768);
+
     const QStringList tabs = TabOrder(d);
+    EXPECT_EQ(tabs.indexOf("Text1"), 1);
     EXPECT_EQ(tabs.indexOf("Text10") + 1, tabs.indexOf("PortDevice"));
     EXPECT_EQ(tabs.mid(tabs.size() - 2), (QStringList{"Command1", "Command2"}));
 }
@@ -118,10 +142,13 @@ TEST(SettingsPages, OneLineAddsAPageThatIsPlacedAndFilledAtEveryActivation)
     EXPECT_EQ(page->fills, 0);
 
     auto& d = t.Open();
-    // Below the scan extras, in the column at the right.
-    ASSERT_EQ(page->Widget()->parentWidget(), &d);
+    // A page of its own, after the scan extras.
+    ASSERT_EQ(d.PageList->count(), 6);
+    EXPECT_EQ(d.PageList->item(5)->text(), "Проверка");
+    d.ShowPage(5);
+    ASSERT_EQ(page->Widget()->parentWidget(), d.PageStack->currentWidget());
     EXPECT_TRUE(page->Widget()->isVisibleTo(&d));
-    EXPECT_EQ(page->Widget()->geometry(), RectFU(11300, 2800 + 2250 + 180, 5800, 900));
+    EXPECT_EQ(page->Widget()->geometry(), RectFU(120, 60, 5800, 900));
     EXPECT_EQ(page->fills, 1);
     EXPECT_EQ(page->Field->text(), "first");
 
@@ -151,9 +178,12 @@ TEST(SettingsPages, OneLineAddsAPageThatIsPlacedAndFilledAtEveryActivation)
     late->Field->setObjectName("LateValue");
     t.Open();
     EXPECT_EQ(d.Pages().size(), 6u);
+    ASSERT_EQ(d.PageList->count(), 7);
+    EXPECT_EQ(d.PageList->item(6)->text(), "Позже");
+    d.ShowPage(6);
     EXPECT_TRUE(late->Widget()->isVisibleTo(&d));
+    EXPECT_FALSE(page->Widget()->isVisibleTo(&d));
     EXPECT_EQ(late->fills, 1);
-    EXPECT_FALSE(late->Widget()->geometry().intersects(page->Widget()->geometry()));
     const QStringList tabs = TabOrder(d);
     EXPECT_EQ(tabs.mid(tabs.size() - 3), (QStringList{"LateValue", "Command1", "Command2"}));
 }
@@ -189,6 +219,8 @@ TEST(SettingsPages, AProblemOnAnyPageStopsTheSaveWithNothingWritten)
             EXPECT_EQ(t.h.toolkit.shown[0].title, "Ошибка");
             EXPECT_EQ(d.focusWidget(), page->Field);
         }
+        // The page that stopped the save is the one shown.
+        EXPECT_TRUE(d.PageStack->currentWidget()->isAncestorOf(page->Field));
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(page->applies, 0);
         EXPECT_EQ(t.StoreFile(), before);
@@ -240,6 +272,7 @@ TEST(SettingsPages, AFailureToApplyUndoesTheOtherPagesAndNamesThePage)
     EXPECT_TRUE(said.contains("Устройство не отвечает.")) << said.toStdString();
     EXPECT_EQ(t.h.toolkit.shown[0].title, "Ошибка");
     EXPECT_EQ(d.focusWidget(), page->Field);
+    EXPECT_TRUE(d.PageStack->currentWidget()->isAncestorOf(page->Field));
     EXPECT_TRUE(d.isVisible());
     // Nothing of the save is kept: not the other pages, not the port they
     // switched, not the radio's own settings; the main window is not asked
