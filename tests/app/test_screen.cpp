@@ -142,8 +142,9 @@ TEST(Screen, WindowsOpenBesideTheMainWindowAndComeBackWhereTheUserLeftThem)
     for (QWidget* w : opened()) {
         SCOPED_TRACE(w->objectName().toStdString());
         EXPECT_ON_SCREEN(w);
-        if (w != &p.windows->Library())   // 816×430: no side of the expanded window has room for it
+        if (w != &p.windows->Library()) {   // 816×430: no side of the expanded window has room for it
             EXPECT_FALSE(Frame(w).intersects(main));
+        }
         w->hide();
     }
     // Nothing is kept of a place the program chose.
@@ -228,7 +229,9 @@ TEST(Screen, TheLowerFrameCutsNoMessageWithoutAWayToReadItWhole)
         EXPECT_TRUE(f.Frame3->rect().contains(line->geometry()));
         EXPECT_TRUE(line->isVisible());
         for (const QWidget* other : f.Frame3->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (other != line) EXPECT_FALSE(other->geometry().intersects(line->geometry())) << other->objectName().toStdString();
+            if (other != line) {
+                EXPECT_FALSE(other->geometry().intersects(line->geometry())) << other->objectName().toStdString();
+            }
         if (!line->IsCut()) {
             EXPECT_EQ(line->ShownText(), texts[i]);
             continue;

@@ -133,7 +133,7 @@ TEST(PortGroup, OffersAutoSimThePortsPresentAndKeepsAnUnknownStoredChoice)
     t.hooks.listDevices = [] { return QStringList{"/dev/parport0", "/dev/parport1"}; };
     t.h.store->WriteSetting("Port", "Device", "/dev/parport3");
     t.Start();
-    auto& d = t.Open();
+    t.Open();
     EXPECT_EQ(ItemData(t.Port->Device),
               (QStringList{"auto", "sim", "ppdev:/dev/parport0", "ppdev:/dev/parport1", "/dev/parport3"}));
     EXPECT_EQ(t.Port->ChosenDevice(), "/dev/parport3");
@@ -247,7 +247,7 @@ TEST(PortGroup, WhileTransmittingThePortStaysAsItIs)
     DialogHarness t;
     auto& f = t.Start();
     f.Radio().SetTransmitting(true);   // transmitting
-    auto& d = t.Open();
+    t.Open();
     EXPECT_FALSE(t.Port->Device->isEnabled());
     EXPECT_FALSE(t.Port->Trace->isEnabled());
     EXPECT_TRUE(t.Port->TxNote->isVisibleTo(t.Port));
@@ -269,7 +269,7 @@ TEST(PortGroup, StationsAndAudioInputAreSavedOnlyWhenEdited)
     DialogHarness t;
     t.h.store->WriteSetting("Port", "Device", "sim");
     t.Start();
-    auto& d = t.Open();
+    t.Open();
     EXPECT_TRUE(t.Port->Stations->isVisibleTo(t.Port));
     ASSERT_GE(t.Audio->Input->count(), 2);
     EXPECT_EQ(t.Audio->Input->itemText(0), "auto");
