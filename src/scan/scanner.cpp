@@ -69,13 +69,27 @@ bool Scanner::Skip(bool forThisScan)
     if (priority_.Active()) return false;
     const std::int32_t here = form_.Radio().ShownWholeKhz();
     const bool busy = BusyHere(form_, context_);
+    QTimer* timer = nullptr;
     if (channel_.Running()) {
         if (!context_.Skip(busy, forThisScan, here, channel_.LastChannel())) return false;
         channel_.MoveOn();
+        timer = form_.Timer3;
     } else {
         if (!context_.Skip(busy, forThisScan, here)) return false;
-        if (range_.Running()) range_.MoveOn();
-        else fromTo_.MoveOn();
+        if (range_.Running()) {
+            range_.MoveOn();
+            timer = form_.Timer1;
+        } else {
+            fromTo_.MoveOn();
+            timer = form_.Timer2;
+        }
+    }
+    // The position moved to gets the scan's whole period, as any other: the
+    // next tick would otherwise come when the skipped one's was due, maybe
+    // at once, and pass it over before its carrier could be heard.
+    if (timer && timer->isActive()) {
+        timer->stop();
+        timer->start();
     }
     // One look at the line where the scan stands now, so the next tick
     // decides on this frequency's carrier, not the one just left.

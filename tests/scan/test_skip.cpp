@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QTest>
+#include <QProperty>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -85,6 +87,16 @@ struct Laps : ScanHarness {
         h.log.idleStatus = radio::kStatusIdle;   // on no other frequency
     }
 
+    QTimer* ScanTimer() const
+    {
+        switch (kind_) {
+        case Kind::Range: return form->Timer1;
+        case Kind::FromTo: return form->Timer2;
+        case Kind::Channel: return form->Timer3;
+        }
+        return nullptr;
+    }
+
     bool ButtonsShown() const
     {
         return scanner->Skips->SkipButton->isVisibleTo(form) && scanner->Skips->SkipForScanButton->isVisibleTo(form);
@@ -130,8 +142,15 @@ TEST_P(Skip, MovesOnAtOnceToTheNextPositionWithoutWaitingForTheCarrierOrTheDelay
     t.Tick();
     EXPECT_EQ(KHz(t.TakeLoads()), std::vector<int>{c.abc[0]});
 
+    // The position skipped to gets the scan's whole period: its timer starts afresh.
+    QTimer* timer = t.ScanTimer();
+    ASSERT_TRUE(timer->isActive());
+    int starts = 0;
+    const QPropertyNotifier watch = timer->bindableActive().addNotifier([&] { starts += timer->isActive(); });
     t.scanner->Skips->SkipButton->click();   // the carrier is still on the air at A
     EXPECT_EQ(KHz(t.TakeLoads()), std::vector<int>{c.abc[1]});
+    EXPECT_EQ(starts, 1);
+    EXPECT_TRUE(timer->isActive());
     EXPECT_FALSE(t.form->State().Busy);   // the line at B was looked at
     EXPECT_FALSE(t.ButtonsShown());
     t.Tick();
