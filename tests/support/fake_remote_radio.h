@@ -65,8 +65,9 @@ struct FakeRemoteRadio : radio::RemoteRadio {
         calls.push_back("Step " + std::to_string(to));
         if (!radio::StepChoiceForHz(to)) return radio::RemoteResult::BadArgument;
         if (refuse) return radio::RemoteResult::Refused;
-        if (to != step) emit stepChanged(to);
-        step = to;
+        const bool changed = to != step;
+        step = to;   // changed before it is said: listeners read it back
+        if (changed) emit stepChanged(to);
         return radio::RemoteResult::Ok;
     }
     radio::RadioCapabilities Capabilities() const override
