@@ -18,6 +18,8 @@
 #include "vreceiver/virtual_receiver.h"
 #include "rigctl/page/rigctl_page.h"
 #include "rigctl/window/window_link.h"
+#include "web/page/web_page.h"
+#include "web/window/web_link.h"
 #include "scan/scanner.h"
 #include "settings/attach.h"
 #include "settings/audio_group.h"
@@ -88,6 +90,7 @@ int main(int argc, char* argv[])
     settingsHost->AddPage(std::make_unique<settings::PortGroup>(form1, portHooks));
     settingsHost->AddPage(std::make_unique<settings::AudioGroup>(store));
     settingsHost->AddPage(std::make_unique<remote::RigctlPage>(form1));
+    settingsHost->AddPage(std::make_unique<web::WebPage>(form1));
     settingsHost->AddPage(std::make_unique<settings::ScanGroup>(store));
     channels::AttachChannelWindows(form1);
     stationlog::StationLogOptions logOptions;
@@ -101,6 +104,7 @@ int main(int argc, char* argv[])
 
     if (!form1.Form_Load()) return 0;
     remote::AttachRigctl(form1.Remote(), form1);   // after the load: clients find the window ready
+    web::AttachWeb(form1.Remote(), form1);
     form1.show();
     return app.exec();
 }
