@@ -176,7 +176,7 @@ QByteArray SecurityHeaders()
         "font-src 'self'; connect-src 'self'; form-action 'self'; base-uri 'none'; frame-ancestors 'none'\r\n"
         "X-Frame-Options: DENY\r\n"
         "X-Content-Type-Options: nosniff\r\n"
-        "Referrer-Policy: no-referrer\r\n"
+        "Referrer-Policy: same-origin\r\n"   // no-referrer would make a form's Origin "null"
         "Cache-Control: no-store\r\n");
 }
 
