@@ -73,6 +73,7 @@ public:
     void SwitchTransmit(bool on) override;
     void ChooseStep(int factor) override;
     void ShowStatus(const QString& text) override;
+    bool PressChannelButton(int k) override;
 
     // New settings were saved: the next activation restarts tuning at the
     // lower edge (or, while transmitting, once transmit is left).

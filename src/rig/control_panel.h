@@ -18,6 +18,14 @@ public:
     virtual void ChooseStep(int factor) = 0;
     // One line of status for the user (why a client's request was refused).
     virtual void ShowStatus(const QString& text) = 0;
+    // As a click on the number button of memory channel k (1..10). False
+    // when that button is not offered now (nothing stored there, a scan or
+    // transmit holds it, another window holds the user): nothing happens.
+    virtual bool PressChannelButton(int k)
+    {
+        (void)k;
+        return false;
+    }
 };
 
 } // namespace radio

@@ -34,6 +34,10 @@ public:
     int StepHz() const override;
     RemoteResult SetStep(int hz) override;
     RadioCapabilities Capabilities() const override;
+    std::vector<RemoteChannel> Channels() const override;
+    QString ChannelShown() const override;
+    QString Comment() const override;
+    RemoteResult RecallChannel(int k) override;
 
 private:
     // A scan runs, or the set transmits: retuning is the holder's.

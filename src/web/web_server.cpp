@@ -110,6 +110,7 @@ WebServer::WebServer(radio::RemoteRadio& radio, QObject* parent) : QObject(paren
     connect(&radio_, &radio::RemoteRadio::transmitChanged, this, &WebServer::Broadcast);
     connect(&radio_, &radio::RemoteRadio::stepChanged, this, &WebServer::Broadcast);
     connect(&radio_, &radio::RemoteRadio::controlsChanged, this, &WebServer::Broadcast);
+    connect(&radio_, &radio::RemoteRadio::channelChanged, this, &WebServer::Broadcast);
     // A transmission a page keyed that ended some other way is no longer the page's to let go.
     connect(&radio_, &radio::RemoteRadio::transmitChanged, this, [this](bool on) {
         if (on) return;
@@ -450,6 +451,11 @@ QByteArray WebServer::StateMessage() const
     const radio::RadioCapabilities caps = radio_.Capabilities();
     QJsonArray steps;
     for (int s : caps.stepsHz) steps.append(s);
+    QJsonArray channels;
+    for (const radio::RemoteChannel& c : radio_.Channels())
+        channels.append(QJsonObject{{QStringLiteral("n"), c.number},
+                                    {QStringLiteral("rx"), static_cast<double>(c.rxHz)},
+                                    {QStringLiteral("comment"), c.comment}});
     QJsonObject o{
         {QStringLiteral("t"), QStringLiteral("state")},
         {QStringLiteral("hz"), static_cast<double>(radio_.FrequencyHz())},
@@ -460,6 +466,9 @@ QByteArray WebServer::StateMessage() const
         {QStringLiteral("lower"), caps.band.lower},
         {QStringLiteral("upper"), caps.band.upper},
         {QStringLiteral("txAllowed"), options_.allowTransmit},
+        {QStringLiteral("channel"), radio_.ChannelShown()},
+        {QStringLiteral("comment"), radio_.Comment()},
+        {QStringLiteral("channels"), channels},
     };
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
@@ -499,6 +508,8 @@ void WebServer::OnMessage(Page* p, const QString& text)
         const int dir = o.value(QStringLiteral("dir")).toInt();
         if (dir != 1 && dir != -1) return Reply(p, "step", radio::RemoteResult::BadArgument);
         Reply(p, "step", radio_.Tune(static_cast<double>(radio_.FrequencyHz()) + dir * radio_.StepHz()));
+    } else if (t == QLatin1String("recall")) {
+        Reply(p, "recall", radio_.RecallChannel(o.value(QStringLiteral("k")).toInt()));
     } else if (t == QLatin1String("setStep")) {
         Reply(p, "setStep", radio_.SetStep(o.value(QStringLiteral("hz")).toInt()));
     } else if (t == QLatin1String("ptt")) {

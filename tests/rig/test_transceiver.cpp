@@ -151,6 +151,17 @@ struct ModelPanel : radio::ControlPanel {
         radio.Load(0, radio::LoadSequence::Sent1);
     }
     void ShowStatus(const QString& text) override { status = text; }
+    bool PressChannelButton(int k) override
+    {
+        const auto& s = radio.State();
+        const std::int32_t rx = s.ChanRx[static_cast<std::size_t>(k - 1)];
+        if (rx == 0 || !radio.CanTune()) return false;
+        radio.State().CurrentChannel = k;
+        radio.Load(*radio.ChannelPosition(rx), radio::LoadSequence::Sent1);
+        radio.SetChannelShown(QStringLiteral("  ") + QString::number(k));
+        radio.SetComment(s.ChanComment[static_cast<std::size_t>(k - 1)]);
+        return true;
+    }
     radio::Transceiver& radio;
     QString status;
 };
@@ -165,6 +176,12 @@ struct ModelFace {
     Model m;
     ModelPanel panel{m.radio};
     radio::TransceiverRemote remote{m.radio, panel};
+    ModelFace()
+    {
+        m.radio.State().ChanRx[2] = 145500;
+        m.radio.State().ChanTx[2] = 144900;
+        m.radio.State().ChanComment[2] = QStringLiteral("three");
+    }
     radio::RemoteRadio& Remote() { return remote; }
     void Hold()
     {
@@ -246,6 +263,36 @@ TYPED_TEST(RemoteRadioBehaviour, RefusesWhileTheControlsAreHeld)
     EXPECT_EQ(r.SetTransmit(true, "c1"), radio::RemoteResult::Refused);
     EXPECT_EQ(r.FrequencyHz(), 145500000);
     EXPECT_FALSE(r.Transmitting());
+}
+
+TYPED_TEST(RemoteRadioBehaviour, RecallsAStoredChannelAsItsButtonDoes)
+{
+    radio::RemoteRadio& r = this->face.Remote();
+    const std::vector<radio::RemoteChannel> channels = r.Channels();
+    ASSERT_EQ(channels.size(), 10u);
+    EXPECT_EQ(channels[2], (radio::RemoteChannel{3, 145500000, 144900000, QStringLiteral("three")}));
+    EXPECT_EQ(channels[0].rxHz, 0);
+
+    ASSERT_EQ(r.Tune(121500000), radio::RemoteResult::Ok);
+    QSignalSpy shown(&r, &radio::RemoteRadio::channelChanged);
+    EXPECT_EQ(r.RecallChannel(3), radio::RemoteResult::Ok);
+    EXPECT_EQ(r.FrequencyHz(), 145500000);
+    EXPECT_EQ(r.ChannelShown(), "3");
+    EXPECT_EQ(r.Comment(), "three");
+    EXPECT_GE(shown.count(), 1);
+
+    EXPECT_EQ(r.RecallChannel(1), radio::RemoteResult::Refused);   // nothing stored: its button is off
+    for (int bad : {0, 11, -1}) EXPECT_EQ(r.RecallChannel(bad), radio::RemoteResult::BadArgument) << bad;
+    this->face.Hold();
+    EXPECT_EQ(r.RecallChannel(3), radio::RemoteResult::Refused);
+}
+
+TEST(TransceiverRemote, ChannelOutsideTheBandIsRefusedWithoutTheWindowsBox)
+{
+    ModelFace f;
+    f.m.radio.State().ChanRx[4] = 300000;
+    EXPECT_EQ(f.remote.RecallChannel(5), radio::RemoteResult::BadArgument);
+    EXPECT_EQ(f.m.radio.State().CurrentChannel, 0);
 }
 
 TEST(TransceiverRemote, TunesAsTheHandDoesAndSaysWhyItWouldNotKey)

@@ -81,6 +81,31 @@ struct FakeRemoteRadio : radio::RemoteRadio {
         caps.txPowerMaxMw = 100000;
         return caps;
     }
+    // Channel k at index k-1; rxHz 0 is an empty one.
+    std::vector<radio::RemoteChannel> channels = [] {
+        std::vector<radio::RemoteChannel> c;
+        for (int k = 1; k <= 10; ++k) c.push_back({k, 0, 0, {}});
+        c[2] = {3, 145500000, 144900000, QStringLiteral("three")};
+        return c;
+    }();
+    QString shown = QStringLiteral("NONE");
+    QString comment;
+    std::vector<radio::RemoteChannel> Channels() const override { return channels; }
+    QString ChannelShown() const override { return shown; }
+    QString Comment() const override { return comment; }
+    radio::RemoteResult RecallChannel(int k) override
+    {
+        calls.push_back("Recall " + std::to_string(k));
+        if (k < 1 || k > 10) return radio::RemoteResult::BadArgument;
+        const radio::RemoteChannel& c = channels[static_cast<std::size_t>(k - 1)];
+        if (refuse || c.rxHz == 0) return radio::RemoteResult::Refused;   // the button is not offered
+        hz = c.rxHz;
+        shown = QString::number(k);
+        comment = c.comment;
+        emit frequencyChanged(hz);
+        emit channelChanged();
+        return radio::RemoteResult::Ok;
+    }
     void Hold(bool held)
     {
         refuse = held;

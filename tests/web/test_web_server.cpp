@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkRequest>
@@ -245,8 +246,13 @@ TEST(WebServer, ActionsGoThroughTheRadio)
     ASSERT_TRUE(Until([&] { return page.Last().value("hz").toDouble() == 145480000.0; }));
     page.Say(R"({"t":"tune","hz":121500000})");
     ASSERT_TRUE(Until([&] { return page.Last().value("hz").toDouble() == 121500000.0; }));
+    page.Say(R"({"t":"recall","k":3})");
+    ASSERT_TRUE(Until([&] { return page.Last().value("channel").toString() == "3"; }));
+    EXPECT_EQ(page.Last().value("comment").toString(), "three");
+    EXPECT_EQ(page.Last().value("hz").toDouble(), 145500000.0);
+    EXPECT_EQ(page.Last().value("channels").toArray().at(2).toObject().value("comment").toString(), "three");
     EXPECT_EQ(s.radio.calls, (std::vector<std::string>{"Tune 145505000", "Step 25000", "Tune 145480000",
-                                                       "Tune 121500000"}));
+                                                       "Tune 121500000", "Recall 3"}));
     // Refusals are the radio's, said to the page.
     page.Say(R"({"t":"tune","hz":300000000})");
     ASSERT_TRUE(Until([&] { return page.Last().value("t").toString() == "refused"; }));

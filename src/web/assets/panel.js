@@ -38,7 +38,40 @@
     if (document.activeElement !== band) band.value = String(khz);
     for (const b of stepButtons) b.setAttribute("aria-checked", String(Number(b.dataset.hz) === s.step));
     txrow.hidden = !s.txAllowed;
+    $("channel").textContent = s.channel;
+    $("comment").textContent = s.comment;
+    showChannels(s.channels, s.channel);
     if (!s.tx && holding && !ptt.matches(":active")) ptt.classList.remove("held");
+  }
+
+  // The ten number buttons, made once and kept up to date.
+  const channelBox = $("channelButtons");
+  const channelButtons = [];
+  for (let k = 1; k <= 10; ++k) {
+    const b = document.createElement("button");
+    b.type = "button";
+    const num = document.createElement("span");
+    num.className = "num";
+    num.textContent = String(k);
+    const cmt = document.createElement("span");
+    cmt.className = "cmt";
+    b.append(num, cmt);
+    b.addEventListener("click", () => send({ t: "recall", k: k }));
+    channelBox.append(b);
+    channelButtons.push({ button: b, cmt: cmt });
+  }
+  function showChannels(list, shown) {
+    for (const c of list || []) {
+      const entry = channelButtons[c.n - 1];
+      if (!entry) continue;
+      const stored = c.rx > 0;
+      const khz = Math.round(c.rx / 1000);
+      entry.cmt.textContent = stored ? (c.comment || String(khz)) : "—";
+      entry.button.disabled = !stored;
+      entry.button.classList.toggle("current", String(c.n) === String(shown).trim());
+      entry.button.setAttribute("aria-label", "Канал " + c.n + (stored ? ": " + (c.comment ? c.comment + ", " : "") +
+                                khz + " кГц" : ": пусто"));
+    }
   }
 
   function connect() {

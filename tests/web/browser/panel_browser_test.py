@@ -47,6 +47,12 @@ Delay1=0
 Delay2=0
 FR_=-600
 GUN=37490
+[Channels(RX)]
+$3=145500
+[Channels(TX)]
+$3=144900
+[Channels(RX-cmt)]
+$3=repeater
 [Port]
 Device=sim
 Trace={trace}
@@ -209,6 +215,24 @@ class PanelOnLoopback(unittest.TestCase):
         field.send_keys("145500")
         control(self.phone, "Настроить").click()
         until(lambda: lamp_on(self.phone, "busy"), what="BUSY on the station")
+
+    def test_b2_a_channel_button_recalls_as_the_windows_button_does(self):
+        field = control(self.phone, "Частота для настройки, кГц")
+        field.clear()
+        field.send_keys("121500")
+        control(self.phone, "Настроить").click()
+        until(lambda: led(self.phone) == "121500", what="121500 shown")
+        self.assertFalse(control(self.phone, "Канал 3: repeater, 145500 кГц").get_attribute("disabled"))
+        self.assertTrue(control(self.phone, "Канал 1: пусто").get_attribute("disabled"))
+        before = self.radio.wire()
+        control(self.phone, "Канал 3: repeater, 145500 кГц").click()
+        until(lambda: led(self.phone) == "145500", what="the channel's frequency")
+        until(lambda: self.phone.find_element(By.ID, "channel").text == "3", what="the channel shown")
+        self.assertEqual(self.phone.find_element(By.ID, "comment").text, "repeater")
+        until(lambda: len(self.radio.wire()) > len(before), what="the load on the wire")
+        time.sleep(0.3)
+        # the number button's recall: one load of the channel's receive frequency
+        self.assertEqual(self.radio.wire()[len(before):], ["sent1 145500 kHz"])
 
     def test_c_no_transmit_button_unless_allowed(self):
         self.assertFalse(self.phone.find_element(By.ID, "txrow").is_displayed())
