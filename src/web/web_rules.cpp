@@ -9,7 +9,8 @@ namespace web {
 
 namespace {
 
-const QString kHashScheme = QStringLiteral("pbkdf2-sha256");
+// Constant, so a hash made while other statics are built still names it.
+constexpr QLatin1String kHashScheme("pbkdf2-sha256");
 constexpr int kKeyBytes = 32;
 constexpr int kSaltBytes = 16;
 
