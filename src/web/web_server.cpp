@@ -252,15 +252,15 @@ void WebServer::Close(Connection* c)
 void WebServer::Refuse(Connection* c, int status, const QByteArray& why)
 {
     c->closing = true;
-    c->socket->write(Response(status, "text/plain; charset=utf-8", why.isEmpty() ? StatusText(status) + '\n' : why,
-                              "Connection: close\r\n"));
-    // Let the answer go, then end; whatever else arrives is not read.
     QTcpSocket* s = c->socket;
     s->disconnect(this);
-    connect(s, &QTcpSocket::bytesWritten, this, [this, c, s] {
-        if (s->bytesToWrite() == 0) Close(c);
-    });
+    s->readAll();   // what it sent is not looked at again
+    s->write(Response(status, "text/plain; charset=utf-8", why.isEmpty() ? StatusText(status) + '\n' : why,
+                      "Connection: close\r\n"));
+    // The answer goes, then the connection ends; a peer that does not take
+    // it is cut off when the idle time has passed.
     connect(s, &QTcpSocket::disconnected, this, [this, c] { Close(c); }, Qt::QueuedConnection);
+    s->disconnectFromHost();
     c->idle.start(kIdleMs);
 }
 

@@ -11,6 +11,7 @@ import argparse
 import base64
 import hashlib
 import os
+import random
 import shutil
 import socket
 import subprocess
@@ -60,7 +61,7 @@ Trace={trace}
 Stations="145500 on"
 [Web]
 Enabled=1
-Address=127.0.0.1:{port}
+{address}
 {web}
 """
 
@@ -92,13 +93,14 @@ def until(check, timeout=10.0, what="condition"):
 class Telvaro:
     """The program on its own store, the virtual receiver and a trace."""
 
-    def __init__(self, web=""):
+    def __init__(self, web="", default_address=False):
         self.dir = tempfile.mkdtemp(prefix="telvaro-web-")
-        self.port = free_port()
+        self.port = 8473 if default_address else free_port()
+        address = "" if default_address else "Address=127.0.0.1:{}".format(self.port)
         self.trace = os.path.join(self.dir, "trace.vcd")
         self.store = os.path.join(self.dir, "Telvaro.ini")
         with open(self.store, "w") as f:
-            f.write(STORE.format(trace=self.trace, port=self.port, web=web))
+            f.write(STORE.format(trace=self.trace, address=address, web=web))
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_CONFIG_HOME=self.dir,
                    XDG_DATA_HOME=self.dir, XDG_RUNTIME_DIR=self.dir)
         self.proc = subprocess.Popen([ARGS.telvaro, "--config", self.store], cwd=self.dir, env=env,
@@ -306,6 +308,85 @@ class PanelLogin(unittest.TestCase):
             self.assertEqual(cookie["sameSite"], "Strict")
         finally:
             phone.quit()
+            radio.stop()
+
+
+def listening_addresses(pid):
+    """The TCP addresses process `pid` listens on, from /proc."""
+    inodes = set()
+    for fd in os.listdir("/proc/{}/fd".format(pid)):
+        try:
+            target = os.readlink("/proc/{}/fd/{}".format(pid, fd))
+        except OSError:
+            continue
+        if target.startswith("socket:["):
+            inodes.add(target[8:-1])
+    found = []
+    for table, width in (("/proc/net/tcp", 8), ("/proc/net/tcp6", 32)):
+        with open(table) as f:
+            for line in f.readlines()[1:]:
+                cols = line.split()
+                if cols[3] == "0A" and cols[9] in inodes:   # LISTEN
+                    found.append(cols[1].split(":")[0])
+    return found
+
+
+def is_loopback(hex_address):
+    if len(hex_address) == 8:
+        return hex_address.endswith("7F")   # 127.x.x.x, little-endian
+    return hex_address == "00000000000000000000000001000000"   # ::1
+
+
+class Robustness(unittest.TestCase):
+    def test_nothing_listens_beyond_loopback_by_default(self):
+        with socket.socket() as probe:
+            if probe.connect_ex(("127.0.0.1", 8473)) == 0:
+                self.skipTest("port 8473 is taken on this machine")
+        radio = Telvaro(default_address=True)   # switched on, at the default address
+        try:
+            addresses = listening_addresses(radio.proc.pid)
+            self.assertTrue(addresses)
+            self.assertTrue(all(is_loopback(a) for a in addresses), addresses)
+        finally:
+            radio.stop()
+
+    def test_random_bytes_and_malformed_requests_leave_it_serving(self):
+        radio = Telvaro()
+        try:
+            rng = random.Random(23)
+            with socket.create_connection(("127.0.0.1", radio.port), 5) as s:
+                try:
+                    s.sendall(bytes(rng.getrandbits(8) for _ in range(1 << 20)))
+                except OSError:
+                    pass   # closed on us: that is an answer too
+            for i in range(10000):
+                junk = bytes(rng.getrandbits(8) for _ in range(rng.randrange(1, 40)))
+                request = rng.choice([
+                    b"GET /" + junk + b" HTTP/1.1\r\n\r\n",
+                    junk + b"\r\n\r\n",
+                    b"GET / HTTP/1.1\r\nHost: " + junk + b"\r\n\r\n",
+                    b"POST /login HTTP/1.1\r\nContent-Length: " + junk + b"\r\n\r\n",
+                    b"GET / HTTP/9.9\r\n" + junk + b"\n\n",
+                ])
+                with socket.create_connection(("127.0.0.1", radio.port), 5) as s:
+                    try:
+                        s.sendall(request)
+                        if i % 100 == 0:   # now and then, wait for what it says
+                            s.settimeout(0.2)
+                            s.recv(4096)
+                    except OSError:
+                        pass
+            self.assertIsNone(radio.proc.poll())
+            def served():
+                try:
+                    with socket.create_connection(("127.0.0.1", radio.port), 5) as s:
+                        s.sendall("GET / HTTP/1.1\r\nHost: 127.0.0.1:{}\r\n\r\n".format(radio.port).encode())
+                        return s.recv(4096).startswith(b"HTTP/1.1 200 OK")
+                except OSError:
+                    return False
+            # (connections it has not yet seen close may hold the 32 places a moment)
+            until(served, 10, "the page served after the garbage")
+        finally:
             radio.stop()
 
 
