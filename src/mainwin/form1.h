@@ -74,6 +74,7 @@ public:
     void ChooseStep(int factor) override;
     void ShowStatus(const QString& text) override;
     bool PressChannelButton(int k) override;
+    bool PressScanButton() override;
 
     // New settings were saved: the next activation restarts tuning at the
     // lower edge (or, while transmitting, once transmit is left).

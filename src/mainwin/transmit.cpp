@@ -66,6 +66,16 @@ bool Form1::PressChannelButton(int k)
     return true;
 }
 
+bool Form1::PressScanButton()
+{
+    if (!Command2->isEnabled() || !radio_.Reachable()) return false;
+    // In from-to mode the button starts a scan between the window's two
+    // fields, which only the hand fills in; it may still stop one.
+    if (Check1->isChecked() && !radio_.AnyScanRunning()) return false;
+    Command2->click();
+    return true;
+}
+
 void Form1::ShowStatus(const QString& text)
 {
     ShowStatusLine(text);

@@ -26,6 +26,10 @@ public:
         (void)k;
         return false;
     }
+    // As a click on the scan button (start or stop the range scan). False
+    // when it is not offered now, or would ask for what only the window's
+    // fields give (the from-to edges): nothing happens.
+    virtual bool PressScanButton() { return false; }
 };
 
 } // namespace radio

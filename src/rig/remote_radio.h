@@ -22,6 +22,9 @@ enum class RemoteResult {
     Refused,       // the window would not let the hand do it now (scan, transmit, a channel's refusal)
 };
 
+// Which scan holds the radio.
+enum class RemoteScan { None, Range, FromTo, Channel };
+
 // A memory channel as a remote face shows it (empty: rxHz 0).
 struct RemoteChannel {
     int number = 0;          //!< 1..10
@@ -90,6 +93,11 @@ public:
     // window's message box, which nobody at the PC may be there to close.
     virtual RemoteResult RecallChannel(int k) = 0;
 
+    virtual RemoteScan Scan() const = 0;
+    // As a click on the window's scan button: starts the range scan, or
+    // stops the scan it runs.
+    virtual RemoteResult PressScan() = 0;
+
 signals:
     // Each change as it happens, for faces that push state to their clients.
     void frequencyChanged(qint64 hz);
@@ -101,6 +109,7 @@ signals:
     void controlsChanged();
     // The channel shown or the comment line changed.
     void channelChanged();
+    void scanChanged();
 };
 
 // Where a requested frequency lands: the nearest slider position of the

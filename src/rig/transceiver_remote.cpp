@@ -27,6 +27,7 @@ TransceiverRemote::TransceiverRemote(Transceiver& radio, ControlPanel& panel, st
     connect(&radio_, &Transceiver::lockChanged, this, &RemoteRadio::controlsChanged);
     connect(&radio_, &Transceiver::channelChanged, this, &RemoteRadio::channelChanged);
     connect(&radio_, &Transceiver::commentChanged, this, &RemoteRadio::channelChanged);
+    connect(&radio_, &Transceiver::scanChanged, this, &RemoteRadio::scanChanged);
     // A new step always comes with a load (the options start over at the
     // lower edge), so the loads are where a step change shows.
     connect(&radio_, &Transceiver::tuned, this, [this] {
@@ -180,6 +181,19 @@ RemoteResult TransceiverRemote::RecallChannel(int k)
     const std::int32_t rx = radio_.State().ChanRx[static_cast<std::size_t>(k - 1)];
     if (rx != 0 && !radio_.ChannelPosition(rx)) return RemoteResult::BadArgument;
     return panel_.PressChannelButton(k) ? RemoteResult::Ok : RemoteResult::Refused;
+}
+
+RemoteScan TransceiverRemote::Scan() const
+{
+    if (radio_.ScanRunning(ScanKind::Range)) return RemoteScan::Range;
+    if (radio_.ScanRunning(ScanKind::FromTo)) return RemoteScan::FromTo;
+    if (radio_.ScanRunning(ScanKind::Channel)) return RemoteScan::Channel;
+    return RemoteScan::None;
+}
+
+RemoteResult TransceiverRemote::PressScan()
+{
+    return panel_.PressScanButton() ? RemoteResult::Ok : RemoteResult::Refused;
 }
 
 } // namespace radio

@@ -38,6 +38,8 @@ public:
     QString ChannelShown() const override;
     QString Comment() const override;
     RemoteResult RecallChannel(int k) override;
+    RemoteScan Scan() const override;
+    RemoteResult PressScan() override;
 
 private:
     // A scan runs, or the set transmits: retuning is the holder's.

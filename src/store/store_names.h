@@ -57,6 +57,8 @@ inline const QString kWebAddress = QStringLiteral("Address");             // HOS
 inline const QString kWebPassword = QStringLiteral("Password");           // a salted hash, never the password
 inline const QString kWebAllowTransmit = QStringLiteral("AllowTransmit"); // on/off
 inline const QString kWebConfirmed = QStringLiteral("ConfirmedAddress");  // as [Remote] ConfirmedAddress
+inline const QString kWebCertificate = QStringLiteral("Certificate");     // PEM file: HTTPS with Key
+inline const QString kWebKey = QStringLiteral("Key");                     // PEM file of the private key
 
 // Scanner extras: lockouts, priority channel, resume delay.
 inline const QString kScan = QStringLiteral("Scan");

@@ -4,6 +4,11 @@
 #include "rigctl/rigctl_server.h"
 
 #include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -79,6 +84,51 @@ QByteArray HtmlEscaped(const QString& text)
     return text.toHtmlEscaped().toUtf8();
 }
 
+QString ScanName(radio::RemoteScan scan)
+{
+    switch (scan) {
+    case radio::RemoteScan::Range: return QStringLiteral("range");
+    case radio::RemoteScan::FromTo: return QStringLiteral("fromto");
+    case radio::RemoteScan::Channel: return QStringLiteral("channel");
+    case radio::RemoteScan::None: break;
+    }
+    return QStringLiteral("none");
+}
+
+// The certificate and key the options name, or why they cannot be used.
+// None asked for: a configuration without a certificate and no problem.
+QSslConfiguration TlsFor(const WebOptions& o, QString* problem)
+{
+    const QString cert = o.certificatePath.trimmed(), key = o.keyPath.trimmed();
+    if (cert.isEmpty() && key.isEmpty()) return {};
+    auto fail = [problem](const QString& why) {
+        *problem = why;
+        return QSslConfiguration();
+    };
+    if (cert.isEmpty() || key.isEmpty())
+        return fail(QStringLiteral("Для HTTPS нужны оба файла: [Web] Certificate и [Web] Key."));
+    if (!QSslSocket::supportsSsl()) return fail(QStringLiteral("HTTPS недоступен: нет библиотеки TLS."));
+    QFile certFile(cert);
+    if (!certFile.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Не удалось прочитать сертификат %1: %2").arg(cert, certFile.errorString()));
+    const QList<QSslCertificate> chain = QSslCertificate::fromData(certFile.read(1 << 20), QSsl::Pem);
+    if (chain.isEmpty() || chain.first().isNull())
+        return fail(QStringLiteral("В файле %1 нет сертификата PEM.").arg(cert));
+    QFile keyFile(key);
+    if (!keyFile.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Не удалось прочитать ключ %1: %2").arg(key, keyFile.errorString()));
+    const QByteArray keyPem = keyFile.read(1 << 20);
+    QSslKey sslKey(keyPem, QSsl::Rsa, QSsl::Pem);
+    if (sslKey.isNull()) sslKey = QSslKey(keyPem, QSsl::Ec, QSsl::Pem);
+    if (sslKey.isNull())
+        return fail(QStringLiteral("В файле %1 нет закрытого ключа PEM (RSA или EC, без пароля).").arg(key));
+    QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+    c.setLocalCertificateChain(chain);
+    c.setPrivateKey(sslKey);
+    c.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return c;
+}
+
 QString PeerText(const QHostAddress& a, quint16 port)
 {
     return a.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]:%2").arg(a.toString()).arg(port)
@@ -111,6 +161,7 @@ WebServer::WebServer(radio::RemoteRadio& radio, QObject* parent) : QObject(paren
     connect(&radio_, &radio::RemoteRadio::stepChanged, this, &WebServer::Broadcast);
     connect(&radio_, &radio::RemoteRadio::controlsChanged, this, &WebServer::Broadcast);
     connect(&radio_, &radio::RemoteRadio::channelChanged, this, &WebServer::Broadcast);
+    connect(&radio_, &radio::RemoteRadio::scanChanged, this, &WebServer::Broadcast);
     // A transmission a page keyed that ended some other way is no longer the page's to let go.
     connect(&radio_, &radio::RemoteRadio::transmitChanged, this, [this](bool on) {
         if (on) return;
@@ -145,6 +196,9 @@ QString WebServer::CheckListen(const WebOptions& options) const
         return problem;
     if (!options.passwordHash.isEmpty() && !IsPasswordHash(options.passwordHash))
         return QStringLiteral("Пароль веб-панели в хранилище испорчен ([Web] Password): задайте его заново.");
+    QString tlsProblem;
+    TlsFor(options, &tlsProblem);
+    if (!tlsProblem.isEmpty()) return tlsProblem;
     if (Listening() && listener_->serverAddress() == parsed->host && listener_->serverPort() == parsed->port) return {};
     QTcpServer probe;
     if (!probe.listen(parsed->host, parsed->port))
@@ -161,23 +215,36 @@ QString WebServer::Listen(const WebOptions& options)
     else if (const QString p = AddressProblem(parsed->host, !options.passwordHash.isEmpty()); !p.isEmpty()) why = p;
     else if (!options.passwordHash.isEmpty() && !IsPasswordHash(options.passwordHash))
         why = QStringLiteral("Пароль веб-панели в хранилище испорчен ([Web] Password): задайте его заново.");
+    QSslConfiguration tls;
+    if (why.isEmpty()) tls = TlsFor(options, &why);
     if (!why.isEmpty()) {
         problem_ = why;
         emit StateChanged();
         return problem_;
     }
-    auto listener = std::make_unique<QTcpServer>();
+    const bool secure = !tls.localCertificate().isNull();
+    std::unique_ptr<QTcpServer> listener;
+    if (secure) {
+        auto ssl = std::make_unique<QSslServer>();
+        ssl->setSslConfiguration(tls);
+        ssl->setHandshakeTimeout(kIdleMs);
+        listener = std::move(ssl);
+    } else {
+        listener = std::make_unique<QTcpServer>();
+    }
     if (!listener->listen(parsed->host, parsed->port)) {
         problem_ = QStringLiteral("Не удалось открыть %1: %2").arg(parsed->Text(), listener->errorString());
         emit StateChanged();
         return problem_;
     }
     options_ = options;
+    secure_ = secure;
     sessions_.Clear();
     sockets_ = std::make_unique<QWebSocketServer>(QStringLiteral("Telvaro"), QWebSocketServer::NonSecureMode);
     sockets_->setHandshakeTimeout(kIdleMs);
     connect(sockets_.get(), &QWebSocketServer::newConnection, this, &WebServer::AcceptPage);
-    connect(listener.get(), &QTcpServer::newConnection, this, &WebServer::Accept);
+    // (A TLS connection is pending only once its handshake is done.)
+    connect(listener.get(), &QTcpServer::pendingConnectionAvailable, this, &WebServer::Accept);
     listener_ = std::move(listener);
     problem_.clear();
     emit StateChanged();
@@ -198,6 +265,7 @@ void WebServer::Stop()
         sockets_.release()->deleteLater();   // it may own sockets in their handshake
     }
     sessions_.Clear();
+    secure_ = false;
     problem_.clear();
     emit StateChanged();
 }
@@ -315,7 +383,7 @@ void WebServer::Answer(Connection* c, const HttpRequest& request)
         if (request.method == "POST") {
             // Only this page's own form may log in.
             const QByteArray origin = request.Header("origin");
-            if (!origin.isEmpty() && !OriginMatchesHost(origin, request.Header("host"), false))
+            if (!origin.isEmpty() && !OriginMatchesHost(origin, request.Header("host"), secure_))
                 return Refuse(c, 403, "Origin\n");
             const QHostAddress peer = c->socket->peerAddress();
             const qint64 wait = throttle_.WaitFor(peer, clock_.elapsed());
@@ -328,7 +396,7 @@ void WebServer::Answer(Connection* c, const HttpRequest& request)
                     throttle_.Succeeded(peer);
                     const QByteArray token = sessions_.Open();
                     c->socket->write(Response(303, {}, {},
-                                              "Location: /\r\nSet-Cookie: " + SessionCookie(token, false) + "\r\n"));
+                                              "Location: /\r\nSet-Cookie: " + SessionCookie(token, secure_) + "\r\n"));
                     return;
                 }
                 throttle_.Failed(peer, clock_.elapsed());
@@ -367,7 +435,7 @@ void WebServer::Answer(Connection* c, const HttpRequest& request)
 void WebServer::Upgrade(Connection* c, const HttpRequest& request)
 {
     if (request.Path() != "/ws" || request.method != "GET") return Refuse(c, 404);
-    if (!HostAllowed(request) || !OriginMatchesHost(request.Header("origin"), request.Header("host"), false))
+    if (!HostAllowed(request) || !OriginMatchesHost(request.Header("origin"), request.Header("host"), secure_))
         return Refuse(c, 403, "Origin\n");
     if (!Authorised(request)) return Refuse(c, 403, "Login\n");
     if (static_cast<int>(pages_.size()) >= kMaxPages) return Refuse(c, 503, "Too many pages\n");
@@ -469,6 +537,7 @@ QByteArray WebServer::StateMessage() const
         {QStringLiteral("channel"), radio_.ChannelShown()},
         {QStringLiteral("comment"), radio_.Comment()},
         {QStringLiteral("channels"), channels},
+        {QStringLiteral("scan"), ScanName(radio_.Scan())},
     };
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
@@ -510,6 +579,8 @@ void WebServer::OnMessage(Page* p, const QString& text)
         Reply(p, "step", radio_.Tune(static_cast<double>(radio_.FrequencyHz()) + dir * radio_.StepHz()));
     } else if (t == QLatin1String("recall")) {
         Reply(p, "recall", radio_.RecallChannel(o.value(QStringLiteral("k")).toInt()));
+    } else if (t == QLatin1String("scan")) {
+        Reply(p, "scan", radio_.PressScan());
     } else if (t == QLatin1String("setStep")) {
         Reply(p, "setStep", radio_.SetStep(o.value(QStringLiteral("hz")).toInt()));
     } else if (t == QLatin1String("ptt")) {

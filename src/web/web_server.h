@@ -33,6 +33,10 @@ struct WebOptions {
     QString address = kDefaultAddress;
     QString passwordHash;        // empty: no password (loopback only)
     bool allowTransmit = false;
+    // PEM files: both set, the server speaks HTTPS only (a file that cannot
+    // be read stops it, never a fall-back to plain HTTP).
+    QString certificatePath;
+    QString keyPath;
 };
 
 class WebServer : public QObject {
@@ -53,6 +57,7 @@ public:
     int PageCount() const { return static_cast<int>(pages_.size()); }
     int ConnectionCount() const { return static_cast<int>(connections_.size()); }
     QString Problem() const { return problem_; }
+    bool Secure() const { return secure_; }
 
     static constexpr int kMaxPages = 16;
     static constexpr int kMaxConnections = 32;           // plain HTTP ones, besides the pages
@@ -98,6 +103,7 @@ private:
     LoginThrottle throttle_;
     QElapsedTimer clock_;
     QString problem_;
+    bool secure_ = false;
     quint64 lastPage_ = 0;
 };
 

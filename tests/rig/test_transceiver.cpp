@@ -162,6 +162,17 @@ struct ModelPanel : radio::ControlPanel {
         radio.SetComment(s.ChanComment[static_cast<std::size_t>(k - 1)]);
         return true;
     }
+    bool PressScanButton() override
+    {
+        // As the range scan takes and gives back the controls.
+        const bool start = !radio.AnyScanRunning();
+        if (start && !radio.CanTune()) return false;
+        radio.SetScanRunning(radio::ScanKind::Range, start);
+        radio.OfferTuning(!start);
+        radio.OfferStep(!start);
+        radio.OfferTransmit(!start);
+        return true;
+    }
     radio::Transceiver& radio;
     QString status;
 };
@@ -285,6 +296,19 @@ TYPED_TEST(RemoteRadioBehaviour, RecallsAStoredChannelAsItsButtonDoes)
     for (int bad : {0, 11, -1}) EXPECT_EQ(r.RecallChannel(bad), radio::RemoteResult::BadArgument) << bad;
     this->face.Hold();
     EXPECT_EQ(r.RecallChannel(3), radio::RemoteResult::Refused);
+}
+
+TYPED_TEST(RemoteRadioBehaviour, TheScanButtonStartsAndStopsAndTheStateIsSaid)
+{
+    radio::RemoteRadio& r = this->face.Remote();
+    QSignalSpy scans(&r, &radio::RemoteRadio::scanChanged);
+    EXPECT_EQ(r.Scan(), radio::RemoteScan::None);
+    EXPECT_EQ(r.PressScan(), radio::RemoteResult::Ok);
+    EXPECT_EQ(r.Scan(), radio::RemoteScan::Range);
+    EXPECT_EQ(r.Tune(145600000), radio::RemoteResult::Refused);   // the scan holds the tuning
+    EXPECT_EQ(r.PressScan(), radio::RemoteResult::Ok);
+    EXPECT_EQ(r.Scan(), radio::RemoteScan::None);
+    EXPECT_EQ(scans.count(), 2);
 }
 
 TEST(TransceiverRemote, ChannelOutsideTheBandIsRefusedWithoutTheWindowsBox)

@@ -25,7 +25,7 @@ struct FakeRemoteRadio : radio::RemoteRadio {
     radio::RemoteResult Tune(double to) override
     {
         calls.push_back("Tune " + std::to_string(static_cast<long long>(to)));
-        if (refuse) return radio::RemoteResult::Refused;
+        if (Held()) return radio::RemoteResult::Refused;
         if (to < 47e6 || to > 220e6) return radio::RemoteResult::BadArgument;
         hz = static_cast<std::int64_t>(to);   // no grid: what was asked is what is shown
         emit frequencyChanged(hz);
@@ -64,7 +64,7 @@ struct FakeRemoteRadio : radio::RemoteRadio {
     {
         calls.push_back("Step " + std::to_string(to));
         if (!radio::StepChoiceForHz(to)) return radio::RemoteResult::BadArgument;
-        if (refuse) return radio::RemoteResult::Refused;
+        if (Held()) return radio::RemoteResult::Refused;
         const bool changed = to != step;
         step = to;   // changed before it is said: listeners read it back
         if (changed) emit stepChanged(to);
@@ -98,12 +98,25 @@ struct FakeRemoteRadio : radio::RemoteRadio {
         calls.push_back("Recall " + std::to_string(k));
         if (k < 1 || k > 10) return radio::RemoteResult::BadArgument;
         const radio::RemoteChannel& c = channels[static_cast<std::size_t>(k - 1)];
-        if (refuse || c.rxHz == 0) return radio::RemoteResult::Refused;   // the button is not offered
+        if (Held() || c.rxHz == 0) return radio::RemoteResult::Refused;   // the button is not offered
         hz = c.rxHz;
         shown = QString::number(k);
         comment = c.comment;
         emit frequencyChanged(hz);
         emit channelChanged();
+        return radio::RemoteResult::Ok;
+    }
+    radio::RemoteScan scan = radio::RemoteScan::None;
+    // A scan holds the tuning as the window's lock does.
+    bool Held() const { return refuse || scan != radio::RemoteScan::None; }
+    radio::RemoteScan Scan() const override { return scan; }
+    radio::RemoteResult PressScan() override
+    {
+        calls.push_back("Scan");
+        if (refuse && scan == radio::RemoteScan::None) return radio::RemoteResult::Refused;
+        scan = scan == radio::RemoteScan::None ? radio::RemoteScan::Range : radio::RemoteScan::None;
+        emit scanChanged();
+        emit controlsChanged();
         return radio::RemoteResult::Ok;
     }
     void Hold(bool held)

@@ -14,7 +14,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkRequest>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QSslSocket>
+#include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebSocket>
@@ -116,13 +119,16 @@ struct PageClient {
     QList<QJsonObject> got;
     bool refused = false;
 
-    PageClient(const QByteArray& host, quint16 port, const QByteArray& origin, const QByteArray& cookie = {})
+    PageClient(const QByteArray& host, quint16 port, const QByteArray& origin, const QByteArray& cookie = {},
+               const char* scheme = "ws")
         : socket(QString::fromLatin1(origin))
     {
+        // The tests' own certificate is trusted by hand.
+        QObject::connect(&socket, &QWebSocket::sslErrors, [this](const QList<QSslError>&) { socket.ignoreSslErrors(); });
         QObject::connect(&socket, &QWebSocket::textMessageReceived,
                          [this](const QString& t) { got.append(QJsonDocument::fromJson(t.toUtf8()).object()); });
         QObject::connect(&socket, &QWebSocket::disconnected, [this] { refused = true; });
-        QNetworkRequest request(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(port)));
+        QNetworkRequest request(QUrl(QStringLiteral("%1://127.0.0.1:%2/ws").arg(QLatin1String(scheme)).arg(port)));
         request.setRawHeader("Host", host);
         if (!cookie.isEmpty()) request.setRawHeader("Cookie", cookie);
         socket.open(request);
@@ -251,8 +257,12 @@ TEST(WebServer, ActionsGoThroughTheRadio)
     EXPECT_EQ(page.Last().value("comment").toString(), "three");
     EXPECT_EQ(page.Last().value("hz").toDouble(), 145500000.0);
     EXPECT_EQ(page.Last().value("channels").toArray().at(2).toObject().value("comment").toString(), "three");
+    page.Say(R"({"t":"scan"})");
+    ASSERT_TRUE(Until([&] { return page.Last().value("scan").toString() == "range"; }));
+    page.Say(R"({"t":"scan"})");
+    ASSERT_TRUE(Until([&] { return page.Last().value("scan").toString() == "none"; }));
     EXPECT_EQ(s.radio.calls, (std::vector<std::string>{"Tune 145505000", "Step 25000", "Tune 145480000",
-                                                       "Tune 121500000", "Recall 3"}));
+                                                       "Tune 121500000", "Recall 3", "Scan", "Scan"}));
     // Refusals are the radio's, said to the page.
     page.Say(R"({"t":"tune","hz":300000000})");
     ASSERT_TRUE(Until([&] { return page.Last().value("t").toString() == "refused"; }));
@@ -353,6 +363,85 @@ TEST(WebServer, GarbageAndOversizedRequestsLeaveTheServerServing)
     }
     EXPECT_EQ(Exchange(s.port, Get("/", s.host)).status, 200);
     EXPECT_TRUE(Until([&] { return s.server.ConnectionCount() == 0; }));
+}
+
+// A self-signed certificate for localhost, made with openssl for the test.
+struct TestCertificate {
+    QTemporaryDir dir;
+    QString cert = dir.filePath("cert.pem");
+    QString key = dir.filePath("key.pem");
+    bool made = QProcess::execute(QStringLiteral("openssl"),
+                                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=localhost",
+                                   "-keyout", key, "-out", cert}) == 0;
+};
+
+TEST(WebServer, HttpsWithThePemFilesAndNoPlainFallBack)
+{
+    TestCertificate pem;
+    if (!pem.made) GTEST_SKIP() << "openssl could not make a certificate";
+    web::WebOptions o;
+    o.certificatePath = pem.cert;
+    o.keyPath = pem.key;
+    Served s(o);
+    ASSERT_TRUE(s.server.Secure());
+
+    QSslSocket tls;
+    QObject::connect(&tls, &QSslSocket::sslErrors, [&tls](const QList<QSslError>&) { tls.ignoreSslErrors(); });
+    tls.connectToHostEncrypted(QStringLiteral("127.0.0.1"), s.port);
+    ASSERT_TRUE(Until([&] { return tls.isEncrypted(); }));
+    tls.write(Get("/", s.host));
+    QByteArray got;
+    ASSERT_TRUE(Until([&] {
+        got += tls.readAll();
+        return got.contains("</html>");
+    }));
+    EXPECT_TRUE(got.startsWith("HTTP/1.1 200 OK"));
+
+    // Plain HTTP gets no page.
+    EXPECT_NE(Exchange(s.port, Get("/", s.host)).status, 200);
+    // Pages over wss: the Origin must say https.
+    EXPECT_TRUE(PageClient(s.host, s.port, "https://" + s.host, {}, "wss").Open());
+    EXPECT_FALSE(PageClient(s.host, s.port, "http://" + s.host, {}, "wss").Open());
+}
+
+TEST(WebServer, CertificateOrKeyThatCannotBeUsedIsSaidAndNothingListens)
+{
+    TestCertificate pem;
+    if (!pem.made) GTEST_SKIP() << "openssl could not make a certificate";
+    QTemporaryDir dir;
+    const QString garbage = dir.filePath("garbage.pem");
+    {
+        QFile f(garbage);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a PEM file\n");
+    }
+    const QString missing = dir.filePath("missing.pem");
+    const struct {
+        const char* what;
+        QString cert;
+        QString key;
+        QString says;
+    } cases[] = {
+        {"certificate alone", pem.cert, {}, "оба файла"},
+        {"key alone", {}, pem.key, "оба файла"},
+        {"missing certificate", missing, pem.key, missing},
+        {"missing key", pem.cert, missing, missing},
+        {"not a certificate", garbage, pem.key, garbage},
+        {"not a key", pem.cert, garbage, garbage},
+        {"the certificate as key", pem.cert, pem.cert, pem.cert},
+    };
+    for (const auto& c : cases) {
+        fakes::FakeRemoteRadio radio;
+        web::WebServer server(radio);
+        web::WebOptions o;
+        o.address = QStringLiteral("127.0.0.1:%1").arg(FreePort());
+        o.certificatePath = c.cert;
+        o.keyPath = c.key;
+        const QString problem = server.Listen(o);
+        EXPECT_TRUE(problem.contains(c.says)) << c.what << ": " << problem.toStdString();
+        EXPECT_FALSE(server.Listening()) << c.what;
+        EXPECT_EQ(server.CheckListen(o), problem) << c.what;
+    }
 }
 
 } // namespace

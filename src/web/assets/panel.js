@@ -41,6 +41,13 @@
     $("channel").textContent = s.channel;
     $("comment").textContent = s.comment;
     showChannels(s.channels, s.channel);
+    const scanNames = { none: "нет", range: "по диапазону", fromto: "от-до", channel: "по каналам" };
+    $("scanState").textContent = scanNames[s.scan] || s.scan;
+    const scanButton = $("scan");
+    const running = s.scan !== "none";
+    scanButton.textContent = running ? "Stop" : "Scan";
+    scanButton.setAttribute("aria-label", running ? "Stop" : "Scan");
+    scanButton.classList.toggle("running", running);
     if (!s.tx && holding && !ptt.matches(":active")) ptt.classList.remove("held");
   }
 
@@ -115,6 +122,8 @@
     if (!text || !Number.isFinite(khz)) { message.textContent = "Введите частоту в кГц, например 145500."; return; }
     send({ t: "tune", hz: Math.round(khz * 1000) });
   });
+
+  $("scan").addEventListener("click", () => send({ t: "scan" }));
 
   // ---- hold to talk: on while held, off on release, when hidden, when the socket goes
   function press(ev) {

@@ -140,7 +140,7 @@ bool WebPage::Confirm()
         confirmed_ = c.address;
     }
     if (WebHost* host = FindWebHost(main_)) {
-        WebOptions o;
+        WebOptions o = host->StoredOptions();   // the certificate and key are kept as stored
         o.address = c.address;
         o.passwordHash = c.passwordSet ? (newHash_.isEmpty() ? storedHash_ : newHash_) : QString();
         if (const QString problem = host->Server().CheckListen(o); !problem.isEmpty()) {
@@ -159,7 +159,7 @@ std::optional<PageProblem> WebPage::Apply(settings::StoreWrites& writes)
     if (!c.changed) return std::nullopt;
     const QString hash = c.passwordSet ? (newHash_.isEmpty() ? storedHash_ : newHash_) : QString();
     if (WebHost* host = FindWebHost(main_)) {
-        WebOptions o;
+        WebOptions o = host->StoredOptions();
         o.address = c.address;
         o.passwordHash = hash;
         o.allowTransmit = c.allowTransmit;

@@ -24,6 +24,8 @@ WebOptions WebHost::StoredOptions() const
     o.address = address.isEmpty() ? kDefaultAddress : address;
     o.passwordHash = store.ReadSetting(radio::kWeb, radio::kWebPassword).trimmed();
     o.allowTransmit = radio::ReadSwitch(store, radio::kWeb, radio::kWebAllowTransmit);
+    o.certificatePath = store.ReadSetting(radio::kWeb, radio::kWebCertificate).trimmed();
+    o.keyPath = store.ReadSetting(radio::kWeb, radio::kWebKey).trimmed();
     return o;
 }
 
@@ -72,7 +74,9 @@ QString WebHost::StatusText() const
     if (!enabled_) return QStringLiteral("выключена");
     if (!server_.Listening())
         return QStringLiteral("не работает: ") + (refused_.isEmpty() ? server_.Problem() : refused_);
-    return QStringLiteral("http://%1/, страниц: %2").arg(server_.Address()).arg(server_.PageCount());
+    return QStringLiteral("%1://%2/, страниц: %3")
+        .arg(server_.Secure() ? QStringLiteral("https") : QStringLiteral("http"), server_.Address())
+        .arg(server_.PageCount());
 }
 
 WebHost* FindWebHost(mainwin::Form1& form)

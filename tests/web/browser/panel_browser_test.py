@@ -251,6 +251,26 @@ class PanelOnLoopback(unittest.TestCase):
             desk.quit()
 
 
+    def test_e_the_scan_button_and_the_windows_lock(self):
+        scan_state = lambda: self.phone.find_element(By.ID, "scanState").text
+        self.assertEqual(scan_state(), "нет")
+        field = control(self.phone, "Частота для настройки, кГц")
+        field.clear()
+        field.send_keys("121500")   # off the station, so the scan moves on
+        control(self.phone, "Настроить").click()
+        until(lambda: led(self.phone) == "121500", what="121500 shown")
+        before = self.radio.wire()
+        control(self.phone, "Scan").click()
+        until(lambda: scan_state() == "по диапазону", what="the range scan running")
+        until(lambda: len(self.radio.wire()) > len(before), what="the scan's loads")
+        control(self.phone, "Шаг вверх").click()   # the window's controls are locked while it scans
+        until(lambda: "Сейчас нельзя" in self.phone.find_element(By.ID, "message").text, what="the refusal")
+        screenshot(self.phone, "scanning-390x844.png")
+        control(self.phone, "Stop").click()
+        until(lambda: scan_state() == "нет", what="the scan stopped")
+        self.assertTrue(all(line.startswith("sent1") for line in self.radio.wire()[len(before):]))
+
+
 class PanelWithPassword(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
