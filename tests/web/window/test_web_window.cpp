@@ -11,7 +11,10 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QElapsedTimer>
+#include <QNetworkRequest>
 #include <QTcpServer>
+#include <QWebSocket>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -23,6 +26,17 @@ QString FreeLoopbackAddress()
     QTcpServer probe;
     if (!probe.listen(QHostAddress::LocalHost, 0)) return {};
     return QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
+}
+
+bool Until(const std::function<bool()>& done, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
 }
 
 const QString kHash = web::HashPassword(QStringLiteral("long enough"), "saltsalt", 1000);
@@ -162,6 +176,45 @@ TEST(WebSettings, RefusalsStopTheSaveAndChangeNothing)
         EXPECT_EQ(t.d.h.Read(radio::kWeb, radio::kWebPassword), "<absent>");
         EXPECT_FALSE(t.host->Server().Listening());
     }
+}
+
+TEST(WebWindow, APageHoldingTheKeyIsEndedByTheRemoteLimitAndTheWindowSaysWhy)
+{
+    MainWindowHarness h;
+    WriteDefaults(*h.store);
+    h.store->WriteSetting(radio::kFlags, radio::kBack, "145500");
+    mainwin::Form1& f = h.Start();
+    f.Remote().SetTransmitLimit(1);   // as [Remote] TransmitLimit=1: the same for every face
+    auto* host = new web::WebHost(f.Remote(), f);
+    web::WebOptions o;
+    o.address = FreeLoopbackAddress();
+    o.allowTransmit = true;
+    ASSERT_EQ(host->Configure(true, o), QString());
+
+    const QString origin = QStringLiteral("http://") + o.address;
+    QWebSocket page(origin);
+    page.open(QUrl(QStringLiteral("ws://%1/ws").arg(o.address)));
+    ASSERT_TRUE(Until([&] { return page.state() == QAbstractSocket::ConnectedState; }));
+    h.log.Clear();
+    page.sendTextMessage(QStringLiteral(R"({"t":"ptt","on":true})"));
+    ASSERT_TRUE(Until([&] { return f.Radio().Transmitting(); }));
+    EXPECT_EQ(f.Check4->text(), "RX");   // the window's own switch
+    // The page keeps holding and saying so; the limit ends it all the same.
+    QTimer alive;
+    QObject::connect(&alive, &QTimer::timeout, [&] { page.sendTextMessage(QStringLiteral(R"({"t":"alive"})")); });
+    alive.start(300);
+    ASSERT_TRUE(Until([&] { return !f.Radio().Transmitting(); }, 4000));
+    EXPECT_TRUE(f.StatusLabel->text().contains("TransmitLimit")) << f.StatusLabel->text().toStdString();
+    EXPECT_EQ(f.Check4->text(), "TX");
+    EXPECT_EQ(h.log.writes.front(), 8);   // the switch's writes: 8 on entering, 0 on leaving
+    EXPECT_EQ(h.log.writes.back(), 0);
+    // Still held, it does not key again of itself; a new press may.
+    Until([] { return false; }, 400);
+    EXPECT_FALSE(f.Radio().Transmitting());
+    page.sendTextMessage(QStringLiteral(R"({"t":"ptt","on":true})"));
+    EXPECT_TRUE(Until([&] { return f.Radio().Transmitting(); }));
+    page.close();
+    EXPECT_TRUE(Until([&] { return !f.Radio().Transmitting(); }));
 }
 
 } // namespace
