@@ -19,6 +19,14 @@
     locked: "Сейчас нельзя: идёт сканирование или передача, или окно программы занято.",
   };
 
+  // A refusal stays a few seconds, whatever the state does meanwhile.
+  let sayTimer = null;
+  function say(text) {
+    message.textContent = text;
+    clearTimeout(sayTimer);
+    sayTimer = setTimeout(() => { message.textContent = ""; }, 5000);
+  }
+
   function send(obj) {
     if (socket && socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify(obj));
   }
@@ -92,8 +100,8 @@
     socket.onmessage = (ev) => {
       let m;
       try { m = JSON.parse(ev.data); } catch (e) { return; }
-      if (m.t === "state") { show(m); message.textContent = ""; }
-      else if (m.t === "refused") message.textContent = refusals[m.why] || "Отказано.";
+      if (m.t === "state") show(m);
+      else if (m.t === "refused") say(refusals[m.why] || "Отказано.");
     };
     socket.onclose = () => {
       link.textContent = "нет связи";
@@ -119,7 +127,7 @@
     ev.preventDefault();
     const text = $("typedFreq").value.trim().replace(",", ".");
     const khz = Number(text);
-    if (!text || !Number.isFinite(khz)) { message.textContent = "Введите частоту в кГц, например 145500."; return; }
+    if (!text || !Number.isFinite(khz)) { say("Введите частоту в кГц, например 145500."); return; }
     send({ t: "tune", hz: Math.round(khz * 1000) });
   });
 
