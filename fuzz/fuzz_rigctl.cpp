@@ -58,6 +58,7 @@ struct FuzzRadio : radio::RemoteRadio {
     QString ChannelShown() const override { return QStringLiteral("NONE"); }
     QString Comment() const override { return {}; }
     radio::RemoteResult RecallChannel(int) override { return radio::RemoteResult::Refused; }
+    std::vector<radio::RemoteChannel> Library() const override { return {}; }
     radio::RemoteScan Scan() const override { return radio::RemoteScan::None; }
     radio::RemoteResult PressScan() override { return radio::RemoteResult::Refused; }
 };

@@ -10,6 +10,7 @@
 #include "mainwin/toolkit.h"
 #include "mainwin/trace_choice.h"
 
+#include "formats/library_entries.h"
 #include "rig/inpout.h"
 #include "store/instance_lock.h"
 #include "ports/port_factory.h"
@@ -84,6 +85,7 @@ int main(int argc, char* argv[])
 
     mainwin::Form1 form1(store, io, toolkit, activation);
     mainWindow = &form1;
+    form1.RemoteModel().SetLibrary([&store] { return radio::ReadLibraryEntries(store); });
     channels::AttachChannelRecall(form1);
     scan::AttachScanner(form1);
     settings::SettingsDialogHost* settingsHost = settings::AttachSettingsDialog(form1);

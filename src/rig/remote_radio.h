@@ -93,6 +93,10 @@ public:
     // window's message box, which nobody at the PC may be there to close.
     virtual RemoteResult RecallChannel(int k) = 0;
 
+    // The channel library's entries (number: the entry's place, 1..100),
+    // read afresh on each call: the library window changes them.
+    virtual std::vector<RemoteChannel> Library() const = 0;
+
     virtual RemoteScan Scan() const = 0;
     // As a click on the window's scan button: starts the range scan, or
     // stops the scan it runs.

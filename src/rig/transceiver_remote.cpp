@@ -183,6 +183,11 @@ RemoteResult TransceiverRemote::RecallChannel(int k)
     return panel_.PressChannelButton(k) ? RemoteResult::Ok : RemoteResult::Refused;
 }
 
+std::vector<RemoteChannel> TransceiverRemote::Library() const
+{
+    return library_ ? library_() : std::vector<RemoteChannel>{};
+}
+
 RemoteScan TransceiverRemote::Scan() const
 {
     if (radio_.ScanRunning(ScanKind::Range)) return RemoteScan::Range;

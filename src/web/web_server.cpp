@@ -579,6 +579,17 @@ void WebServer::OnMessage(Page* p, const QString& text)
         Reply(p, "step", radio_.Tune(static_cast<double>(radio_.FrequencyHz()) + dir * radio_.StepHz()));
     } else if (t == QLatin1String("recall")) {
         Reply(p, "recall", radio_.RecallChannel(o.value(QStringLiteral("k")).toInt()));
+    } else if (t == QLatin1String("library")) {
+        // Asked for when the page shows its library: a hundred entries are
+        // not sent with every change of the carrier.
+        QJsonArray entries;
+        for (const radio::RemoteChannel& e : radio_.Library())
+            entries.append(QJsonObject{{QStringLiteral("n"), e.number},
+                                       {QStringLiteral("rx"), static_cast<double>(e.rxHz)},
+                                       {QStringLiteral("comment"), e.comment}});
+        Send(p, QJsonDocument(QJsonObject{{QStringLiteral("t"), QStringLiteral("library")},
+                                          {QStringLiteral("entries"), entries}})
+                    .toJson(QJsonDocument::Compact));
     } else if (t == QLatin1String("scan")) {
         Reply(p, "scan", radio_.PressScan());
     } else if (t == QLatin1String("setStep")) {

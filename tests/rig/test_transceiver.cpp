@@ -189,6 +189,10 @@ struct ModelFace {
     radio::TransceiverRemote remote{m.radio, panel};
     ModelFace()
     {
+        remote.SetLibrary([] {
+            return std::vector<radio::RemoteChannel>{{7, 121500000, 121500000, QStringLiteral("tower")},
+                                                     {12, 156800000, 156800000, QStringLiteral("marine 16")}};
+        });
         m.radio.State().ChanRx[2] = 145500;
         m.radio.State().ChanTx[2] = 144900;
         m.radio.State().ChanComment[2] = QStringLiteral("three");
@@ -296,6 +300,24 @@ TYPED_TEST(RemoteRadioBehaviour, RecallsAStoredChannelAsItsButtonDoes)
     for (int bad : {0, 11, -1}) EXPECT_EQ(r.RecallChannel(bad), radio::RemoteResult::BadArgument) << bad;
     this->face.Hold();
     EXPECT_EQ(r.RecallChannel(3), radio::RemoteResult::Refused);
+}
+
+TYPED_TEST(RemoteRadioBehaviour, ListsTheLibraryAndTunesToAnEntry)
+{
+    radio::RemoteRadio& r = this->face.Remote();
+    const std::vector<radio::RemoteChannel> library = r.Library();
+    ASSERT_EQ(library.size(), 2u);
+    EXPECT_EQ(library[1], (radio::RemoteChannel{12, 156800000, 156800000, QStringLiteral("marine 16")}));
+    EXPECT_EQ(r.Tune(static_cast<double>(library[1].rxHz)), radio::RemoteResult::Ok);
+    EXPECT_EQ(r.FrequencyHz(), 156800000);
+}
+
+TEST(TransceiverRemote, NoLibraryWiredIsAnEmptyOne)
+{
+    Model m;
+    ModelPanel panel{m.radio};
+    radio::TransceiverRemote remote{m.radio, panel};
+    EXPECT_TRUE(remote.Library().empty());
 }
 
 TYPED_TEST(RemoteRadioBehaviour, TheScanButtonStartsAndStopsAndTheStateIsSaid)

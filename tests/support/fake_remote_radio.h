@@ -106,6 +106,9 @@ struct FakeRemoteRadio : radio::RemoteRadio {
         emit channelChanged();
         return radio::RemoteResult::Ok;
     }
+    std::vector<radio::RemoteChannel> library{{7, 121500000, 121500000, QStringLiteral("tower")},
+                                              {12, 156800000, 156800000, QStringLiteral("marine 16")}};
+    std::vector<radio::RemoteChannel> Library() const override { return library; }
     radio::RemoteScan scan = radio::RemoteScan::None;
     // A scan holds the tuning as the window's lock does.
     bool Held() const { return refuse || scan != radio::RemoteScan::None; }

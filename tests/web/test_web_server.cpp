@@ -263,6 +263,13 @@ TEST(WebServer, ActionsGoThroughTheRadio)
     ASSERT_TRUE(Until([&] { return page.Last().value("scan").toString() == "none"; }));
     EXPECT_EQ(s.radio.calls, (std::vector<std::string>{"Tune 145505000", "Step 25000", "Tune 145480000",
                                                        "Tune 121500000", "Recall 3", "Scan", "Scan"}));
+    page.Say(R"({"t":"library"})");
+    ASSERT_TRUE(Until([&] { return page.Last().value("t").toString() == "library"; }));
+    const QJsonArray library = page.Last().value("entries").toArray();
+    ASSERT_EQ(library.size(), 2);
+    EXPECT_EQ(library.at(1).toObject().value("n").toInt(), 12);
+    EXPECT_EQ(library.at(1).toObject().value("rx").toDouble(), 156800000.0);
+    EXPECT_EQ(library.at(1).toObject().value("comment").toString(), "marine 16");
     // Refusals are the radio's, said to the page.
     page.Say(R"({"t":"tune","hz":300000000})");
     ASSERT_TRUE(Until([&] { return page.Last().value("t").toString() == "refused"; }));

@@ -94,6 +94,7 @@
     socket = new WebSocket(scheme + location.host + "/ws");
     socket.onopen = () => {
       retry = 500;
+      if (library.open) send({ t: "library" });
       link.textContent = "на связи";
       link.classList.add("up");
     };
@@ -101,6 +102,7 @@
       let m;
       try { m = JSON.parse(ev.data); } catch (e) { return; }
       if (m.t === "state") show(m);
+      else if (m.t === "library") showLibrary(m.entries);
       else if (m.t === "refused") say(refusals[m.why] || "Отказано.");
     };
     socket.onclose = () => {
@@ -132,6 +134,36 @@
   });
 
   $("scan").addEventListener("click", () => send({ t: "scan" }));
+
+  // ---- the library: fetched when shown, filtered here, a tap tunes
+  const library = $("library"), search = $("librarySearch"), libraryList = $("libraryList");
+  let libraryEntries = [];
+  function showLibrary(entries) {
+    libraryEntries = entries || [];
+    filterLibrary();
+  }
+  function filterLibrary() {
+    const words = search.value.trim().toLowerCase();
+    libraryList.replaceChildren();
+    for (const e of libraryEntries) {
+      const khz = Math.round(e.rx / 1000);
+      const text = khz + " " + e.comment;
+      if (words && !text.toLowerCase().includes(words)) continue;
+      const li = document.createElement("li");
+      const b = document.createElement("button");
+      b.type = "button";
+      const f = document.createElement("span");
+      f.className = "khz";
+      f.textContent = String(khz);
+      b.append(f, document.createTextNode(e.comment));
+      b.setAttribute("aria-label", "Настроить на " + khz + " кГц" + (e.comment ? ", " + e.comment : ""));
+      b.addEventListener("click", () => send({ t: "tune", hz: e.rx }));
+      li.append(b);
+      libraryList.append(li);
+    }
+  }
+  library.addEventListener("toggle", () => { if (library.open) send({ t: "library" }); });
+  search.addEventListener("input", filterLibrary);
 
   // ---- hold to talk: on while held, off on release, when hidden, when the socket goes
   function press(ev) {

@@ -54,6 +54,9 @@ $3=145500
 $3=144900
 [Channels(RX-cmt)]
 $3=repeater
+[Library]
+$1=121500 - 121500 - tower
+$2=156800 - 156800 - marine 16
 [Port]
 Device=sim
 Trace={trace}
@@ -269,6 +272,20 @@ class PanelOnLoopback(unittest.TestCase):
         control(self.phone, "Stop").click()
         until(lambda: scan_state() == "нет", what="the scan stopped")
         self.assertTrue(all(line.startswith("sent1") for line in self.radio.wire()[len(before):]))
+
+
+    def test_f_the_library_is_searched_and_a_tap_tunes(self):
+        self.phone.find_element(By.CSS_SELECTOR, "#library summary").click()
+        search = control(self.phone, "Поиск в библиотеке")
+        until(lambda: len(self.phone.find_elements(By.CSS_SELECTOR, "#libraryList button")) == 2, what="the library")
+        search.send_keys("mar")
+        until(lambda: len(self.phone.find_elements(By.CSS_SELECTOR, "#libraryList button")) == 1, what="the search")
+        before = self.radio.wire()
+        control(self.phone, "Настроить на 156800 кГц, marine 16").click()
+        until(lambda: led(self.phone) == "156800", what="156800 shown")
+        until(lambda: len(self.radio.wire()) > len(before), what="the load on the wire")
+        self.assertEqual(self.radio.wire()[len(before):], ["sent1 156800 kHz"])
+        screenshot(self.phone, "library-390x844.png")
 
 
 class PanelWithPassword(unittest.TestCase):
