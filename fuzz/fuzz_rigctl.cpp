@@ -54,6 +54,13 @@ struct FuzzRadio : radio::RemoteRadio {
     int TransmitLimit() const override { return limit; }
     void SetTransmitLimit(int seconds) override { limit = seconds; }
     radio::RadioCapabilities Capabilities() const override { return {{47e6, 220e6}, {5000, 10000, 25000}, "FM", 15000}; }
+    std::vector<radio::RemoteChannel> Channels() const override { return {}; }
+    QString ChannelShown() const override { return QStringLiteral("NONE"); }
+    QString Comment() const override { return {}; }
+    radio::RemoteResult RecallChannel(int) override { return radio::RemoteResult::Refused; }
+    std::vector<radio::RemoteChannel> Library() const override { return {}; }
+    radio::RemoteScan Scan() const override { return radio::RemoteScan::None; }
+    radio::RemoteResult PressScan() override { return radio::RemoteResult::Refused; }
 };
 
 } // namespace

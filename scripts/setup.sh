@@ -7,7 +7,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 PACKAGES=(
   cmake g++ make pkg-config
-  qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev
+  qt6-base-dev qt6-multimedia-dev qt6-websockets-dev qt6-translations-l10n libgl-dev
   libsndfile1-dev libglib2.0-dev libxcb1-dev libgtest-dev
   libgpiod-dev libftdi1-dev libbenchmark-dev
   fonts-dseg fonts-dejavu-core scdoc
@@ -17,6 +17,8 @@ if [[ "${TELVARO_PACKAGE_TOOLS:-0}" == 1 ]]; then
 fi
 if [[ "${TELVARO_TEST_PACKAGES:-0}" == 1 ]]; then
   PACKAGES+=(xvfb xauth openbox xdotool pulseaudio pulseaudio-utils sox desktop-file-utils appstream chirp libhamlib-utils)
+  # The web panel's browser tests: headless Chromium driven through WebDriver.
+  PACKAGES+=(chromium chromium-driver python3-selenium)
   # Fuzz targets (fuzz/run.sh): libFuzzer and the sanitizer runtimes come in
   # libclang-rt-14-dev, which clang-14 only recommends.
   PACKAGES+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev)

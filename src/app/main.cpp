@@ -10,6 +10,7 @@
 #include "mainwin/toolkit.h"
 #include "mainwin/trace_choice.h"
 
+#include "formats/library_entries.h"
 #include "rig/inpout.h"
 #include "store/instance_lock.h"
 #include "ports/port_factory.h"
@@ -18,6 +19,8 @@
 #include "vreceiver/virtual_receiver.h"
 #include "rigctl/page/rigctl_page.h"
 #include "rigctl/window/window_link.h"
+#include "web/page/web_page.h"
+#include "web/window/web_link.h"
 #include "scan/scanner.h"
 #include "settings/attach.h"
 #include "settings/audio_group.h"
@@ -82,12 +85,14 @@ int main(int argc, char* argv[])
 
     mainwin::Form1 form1(store, io, toolkit, activation);
     mainWindow = &form1;
+    form1.RemoteModel().SetLibrary([&store] { return radio::ReadLibraryEntries(store); });
     channels::AttachChannelRecall(form1);
     scan::AttachScanner(form1);
     settings::SettingsDialogHost* settingsHost = settings::AttachSettingsDialog(form1);
     settingsHost->AddPage(std::make_unique<settings::PortGroup>(form1, portHooks));
     settingsHost->AddPage(std::make_unique<settings::AudioGroup>(store));
     settingsHost->AddPage(std::make_unique<remote::RigctlPage>(form1));
+    settingsHost->AddPage(std::make_unique<web::WebPage>(form1));
     settingsHost->AddPage(std::make_unique<settings::ScanGroup>(store));
     channels::AttachChannelWindows(form1);
     stationlog::StationLogOptions logOptions;
@@ -101,6 +106,7 @@ int main(int argc, char* argv[])
 
     if (!form1.Form_Load()) return 0;
     remote::AttachRigctl(form1.Remote(), form1);   // after the load: clients find the window ready
+    web::AttachWeb(form1.Remote(), form1);
     form1.show();
     return app.exec();
 }

@@ -68,11 +68,15 @@ public:
     const radio::Transceiver& Radio() const { return radio_; }
     // The radio as every remote face drives it (rigctl, the web panel).
     radio::RemoteRadio& Remote() { return remote_; }
+    // The same, for wiring what the model cannot read itself (the library).
+    radio::TransceiverRemote& RemoteModel() { return remote_; }
 
     // The controls a remote face works as the hand would.
     void SwitchTransmit(bool on) override;
     void ChooseStep(int factor) override;
     void ShowStatus(const QString& text) override;
+    bool PressChannelButton(int k) override;
+    bool PressScanButton() override;
 
     // New settings were saved: the next activation restarts tuning at the
     // lower edge (or, while transmitting, once transmit is left).

@@ -57,6 +57,25 @@ void Form1::ChooseStep(int factor)
         if (radio::kStepChoices[i].factor == factor) options[i]->setChecked(true);   // its handler runs on a change
 }
 
+bool Form1::PressChannelButton(int k)
+{
+    if (k < 1 || k > 10) return false;
+    QPushButton* button = ChannelButton(k);
+    if (!button->isEnabled() || !radio_.Reachable()) return false;
+    button->click();   // the button's own handler: the same recall as the hand's
+    return true;
+}
+
+bool Form1::PressScanButton()
+{
+    if (!Command2->isEnabled() || !radio_.Reachable()) return false;
+    // In from-to mode the button starts a scan between the window's two
+    // fields, which only the hand fills in; it may still stop one.
+    if (Check1->isChecked() && !radio_.AnyScanRunning()) return false;
+    Command2->click();
+    return true;
+}
+
 void Form1::ShowStatus(const QString& text)
 {
     ShowStatusLine(text);

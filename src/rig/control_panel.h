@@ -18,6 +18,18 @@ public:
     virtual void ChooseStep(int factor) = 0;
     // One line of status for the user (why a client's request was refused).
     virtual void ShowStatus(const QString& text) = 0;
+    // As a click on the number button of memory channel k (1..10). False
+    // when that button is not offered now (nothing stored there, a scan or
+    // transmit holds it, another window holds the user): nothing happens.
+    virtual bool PressChannelButton(int k)
+    {
+        (void)k;
+        return false;
+    }
+    // As a click on the scan button (start or stop the range scan). False
+    // when it is not offered now, or would ask for what only the window's
+    // fields give (the from-to edges): nothing happens.
+    virtual bool PressScanButton() { return false; }
 };
 
 } // namespace radio

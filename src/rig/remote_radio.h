@@ -22,6 +22,18 @@ enum class RemoteResult {
     Refused,       // the window would not let the hand do it now (scan, transmit, a channel's refusal)
 };
 
+// Which scan holds the radio.
+enum class RemoteScan { None, Range, FromTo, Channel };
+
+// A memory channel as a remote face shows it (empty: rxHz 0).
+struct RemoteChannel {
+    int number = 0;          //!< 1..10
+    std::int64_t rxHz = 0;
+    std::int64_t txHz = 0;
+    QString comment;
+    bool operator==(const RemoteChannel&) const = default;
+};
+
 struct BandEdgesHz {
     double lower = 0;
     double upper = 0;
@@ -70,6 +82,26 @@ public:
     virtual RadioCapabilities Capabilities() const = 0;
     BandEdgesHz Band() const { return Capabilities().band; }
 
+    // The ten memory channels as the window holds them now.
+    virtual std::vector<RemoteChannel> Channels() const = 0;
+    // What the channel indicator shows ("NONE", or the channel's number)
+    // and the comment line beside it.
+    virtual QString ChannelShown() const = 0;
+    virtual QString Comment() const = 0;
+    // As a click on the channel's number button, with its refusals; a
+    // channel outside the band is refused here rather than with the
+    // window's message box, which nobody at the PC may be there to close.
+    virtual RemoteResult RecallChannel(int k) = 0;
+
+    // The channel library's entries (number: the entry's place, 1..100),
+    // read afresh on each call: the library window changes them.
+    virtual std::vector<RemoteChannel> Library() const = 0;
+
+    virtual RemoteScan Scan() const = 0;
+    // As a click on the window's scan button: starts the range scan, or
+    // stops the scan it runs.
+    virtual RemoteResult PressScan() = 0;
+
 signals:
     // Each change as it happens, for faces that push state to their clients.
     void frequencyChanged(qint64 hz);
@@ -79,6 +111,9 @@ signals:
     // Whether tuning, the step or keying would be refused has changed
     // (a scan started or stopped, another window holds the user).
     void controlsChanged();
+    // The channel shown or the comment line changed.
+    void channelChanged();
+    void scanChanged();
 };
 
 // Where a requested frequency lands: the nearest slider position of the

@@ -25,6 +25,9 @@ TransceiverRemote::TransceiverRemote(Transceiver& radio, ControlPanel& panel, st
         if (!on) limitTimer_->Stop();
     });
     connect(&radio_, &Transceiver::lockChanged, this, &RemoteRadio::controlsChanged);
+    connect(&radio_, &Transceiver::channelChanged, this, &RemoteRadio::channelChanged);
+    connect(&radio_, &Transceiver::commentChanged, this, &RemoteRadio::channelChanged);
+    connect(&radio_, &Transceiver::scanChanged, this, &RemoteRadio::scanChanged);
     // A new step always comes with a load (the options start over at the
     // lower edge), so the loads are where a step change shows.
     connect(&radio_, &Transceiver::tuned, this, [this] {
@@ -150,6 +153,52 @@ RadioCapabilities TransceiverRemote::Capabilities() const
     caps.txPowerMinMw = kTxPowerMinMw;
     caps.txPowerMaxMw = kTxPowerMaxMw;
     return caps;
+}
+
+std::vector<RemoteChannel> TransceiverRemote::Channels() const
+{
+    const TunerState& s = radio_.State();
+    std::vector<RemoteChannel> channels;
+    for (std::size_t i = 0; i < s.ChanRx.size(); ++i)
+        channels.push_back({static_cast<int>(i) + 1, s.ChanRx[i] * std::int64_t{1000}, s.ChanTx[i] * std::int64_t{1000},
+                            s.ChanComment[i]});
+    return channels;
+}
+
+QString TransceiverRemote::ChannelShown() const
+{
+    return radio_.ChannelShown().trimmed();
+}
+
+QString TransceiverRemote::Comment() const
+{
+    return radio_.Comment();
+}
+
+RemoteResult TransceiverRemote::RecallChannel(int k)
+{
+    if (k < 1 || k > static_cast<int>(radio_.State().ChanRx.size())) return RemoteResult::BadArgument;
+    const std::int32_t rx = radio_.State().ChanRx[static_cast<std::size_t>(k - 1)];
+    if (rx != 0 && !radio_.ChannelPosition(rx)) return RemoteResult::BadArgument;
+    return panel_.PressChannelButton(k) ? RemoteResult::Ok : RemoteResult::Refused;
+}
+
+std::vector<RemoteChannel> TransceiverRemote::Library() const
+{
+    return library_ ? library_() : std::vector<RemoteChannel>{};
+}
+
+RemoteScan TransceiverRemote::Scan() const
+{
+    if (radio_.ScanRunning(ScanKind::Range)) return RemoteScan::Range;
+    if (radio_.ScanRunning(ScanKind::FromTo)) return RemoteScan::FromTo;
+    if (radio_.ScanRunning(ScanKind::Channel)) return RemoteScan::Channel;
+    return RemoteScan::None;
+}
+
+RemoteResult TransceiverRemote::PressScan()
+{
+    return panel_.PressScanButton() ? RemoteResult::Ok : RemoteResult::Refused;
 }
 
 } // namespace radio

@@ -8,6 +8,7 @@
 #include "remote_radio.h"
 #include "transmit_limit.h"
 
+#include <functional>
 #include <memory>
 
 namespace radio {
@@ -34,6 +35,15 @@ public:
     int StepHz() const override;
     RemoteResult SetStep(int hz) override;
     RadioCapabilities Capabilities() const override;
+    std::vector<RemoteChannel> Channels() const override;
+    QString ChannelShown() const override;
+    QString Comment() const override;
+    RemoteResult RecallChannel(int k) override;
+    std::vector<RemoteChannel> Library() const override;
+    // Where the library's entries come from (the store, through its reader).
+    void SetLibrary(std::function<std::vector<RemoteChannel>()> entries) { library_ = std::move(entries); }
+    RemoteScan Scan() const override;
+    RemoteResult PressScan() override;
 
 private:
     // A scan runs, or the set transmits: retuning is the holder's.
@@ -46,6 +56,7 @@ private:
     int lastStepHz_ = 0;
     std::unique_ptr<OneShotTimer> limitTimer_;
     int limitSeconds_ = kDefaultTransmitLimitSeconds;
+    std::function<std::vector<RemoteChannel>()> library_;
 };
 
 inline constexpr int kPassbandHz = 15000;   //!< the receiver's FM filter

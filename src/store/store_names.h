@@ -50,6 +50,16 @@ inline const QString kRemoteConfirmed = QStringLiteral("ConfirmedAddress");
 // Seconds a client's transmission may last (0: no limit).
 inline const QString kRemoteTransmitLimit = QStringLiteral("TransmitLimit");
 
+// The web panel's server.
+inline const QString kWeb = QStringLiteral("Web");
+inline const QString kWebEnabled = QStringLiteral("Enabled");             // on/off (store_switch.h)
+inline const QString kWebAddress = QStringLiteral("Address");             // HOST:PORT
+inline const QString kWebPassword = QStringLiteral("Password");           // a salted hash, never the password
+inline const QString kWebAllowTransmit = QStringLiteral("AllowTransmit"); // on/off
+inline const QString kWebConfirmed = QStringLiteral("ConfirmedAddress");  // as [Remote] ConfirmedAddress
+inline const QString kWebCertificate = QStringLiteral("Certificate");     // PEM file: HTTPS with Key
+inline const QString kWebKey = QStringLiteral("Key");                     // PEM file of the private key
+
 // Scanner extras: lockouts, priority channel, resume delay.
 inline const QString kScan = QStringLiteral("Scan");
 inline const QString kScanLockout = QStringLiteral("Lockout");

@@ -85,3 +85,25 @@ TEST(ChannelLine, EveryLineOfFieldTextsComesBackWhole)
                 EXPECT_EQ(SplitChannelLine(line), (ChannelParts{rx, tx, comment})) << line.toStdString();
             }
 }
+
+#include "formats/library_entries.h"
+#include "store/settings_store.h"
+#include "store/store_names.h"
+#include "support/temp_store.h"
+
+TEST(LibraryEntries, StoredLinesAsRemoteFacesListThem)
+{
+    telvaro_test::TempStoreDir dir;
+    radio::SettingsStore store(dir.StorePath());
+    store.WriteSetting(radio::kLibrary, "$1", "145500 - 144900 - repeater");
+    store.WriteSetting(radio::kLibrary, "$2", "");
+    store.WriteSetting(radio::kLibrary, "$5", "121500 - 121500 - tower - ground");
+    store.WriteSetting(radio::kLibrary, "$100", "156800 - 0 - ");
+    const std::vector<radio::RemoteChannel> entries = radio::ReadLibraryEntries(store);
+    const std::vector<radio::RemoteChannel> expected{
+        {1, 145500000, 144900000, QStringLiteral("repeater")},
+        {5, 121500000, 121500000, QStringLiteral("tower - ground")},
+        {100, 156800000, 0, QString()},
+    };
+    EXPECT_EQ(entries, expected);
+}

@@ -151,6 +151,28 @@ struct ModelPanel : radio::ControlPanel {
         radio.Load(0, radio::LoadSequence::Sent1);
     }
     void ShowStatus(const QString& text) override { status = text; }
+    bool PressChannelButton(int k) override
+    {
+        const auto& s = radio.State();
+        const std::int32_t rx = s.ChanRx[static_cast<std::size_t>(k - 1)];
+        if (rx == 0 || !radio.CanTune()) return false;
+        radio.State().CurrentChannel = k;
+        radio.Load(*radio.ChannelPosition(rx), radio::LoadSequence::Sent1);
+        radio.SetChannelShown(QStringLiteral("  ") + QString::number(k));
+        radio.SetComment(s.ChanComment[static_cast<std::size_t>(k - 1)]);
+        return true;
+    }
+    bool PressScanButton() override
+    {
+        // As the range scan takes and gives back the controls.
+        const bool start = !radio.AnyScanRunning();
+        if (start && !radio.CanTune()) return false;
+        radio.SetScanRunning(radio::ScanKind::Range, start);
+        radio.OfferTuning(!start);
+        radio.OfferStep(!start);
+        radio.OfferTransmit(!start);
+        return true;
+    }
     radio::Transceiver& radio;
     QString status;
 };
@@ -165,6 +187,16 @@ struct ModelFace {
     Model m;
     ModelPanel panel{m.radio};
     radio::TransceiverRemote remote{m.radio, panel};
+    ModelFace()
+    {
+        remote.SetLibrary([] {
+            return std::vector<radio::RemoteChannel>{{7, 121500000, 121500000, QStringLiteral("tower")},
+                                                     {12, 156800000, 156800000, QStringLiteral("marine 16")}};
+        });
+        m.radio.State().ChanRx[2] = 145500;
+        m.radio.State().ChanTx[2] = 144900;
+        m.radio.State().ChanComment[2] = QStringLiteral("three");
+    }
     radio::RemoteRadio& Remote() { return remote; }
     void Hold()
     {
@@ -246,6 +278,67 @@ TYPED_TEST(RemoteRadioBehaviour, RefusesWhileTheControlsAreHeld)
     EXPECT_EQ(r.SetTransmit(true, "c1"), radio::RemoteResult::Refused);
     EXPECT_EQ(r.FrequencyHz(), 145500000);
     EXPECT_FALSE(r.Transmitting());
+}
+
+TYPED_TEST(RemoteRadioBehaviour, RecallsAStoredChannelAsItsButtonDoes)
+{
+    radio::RemoteRadio& r = this->face.Remote();
+    const std::vector<radio::RemoteChannel> channels = r.Channels();
+    ASSERT_EQ(channels.size(), 10u);
+    EXPECT_EQ(channels[2], (radio::RemoteChannel{3, 145500000, 144900000, QStringLiteral("three")}));
+    EXPECT_EQ(channels[0].rxHz, 0);
+
+    ASSERT_EQ(r.Tune(121500000), radio::RemoteResult::Ok);
+    QSignalSpy shown(&r, &radio::RemoteRadio::channelChanged);
+    EXPECT_EQ(r.RecallChannel(3), radio::RemoteResult::Ok);
+    EXPECT_EQ(r.FrequencyHz(), 145500000);
+    EXPECT_EQ(r.ChannelShown(), "3");
+    EXPECT_EQ(r.Comment(), "three");
+    EXPECT_GE(shown.count(), 1);
+
+    EXPECT_EQ(r.RecallChannel(1), radio::RemoteResult::Refused);   // nothing stored: its button is off
+    for (int bad : {0, 11, -1}) EXPECT_EQ(r.RecallChannel(bad), radio::RemoteResult::BadArgument) << bad;
+    this->face.Hold();
+    EXPECT_EQ(r.RecallChannel(3), radio::RemoteResult::Refused);
+}
+
+TYPED_TEST(RemoteRadioBehaviour, ListsTheLibraryAndTunesToAnEntry)
+{
+    radio::RemoteRadio& r = this->face.Remote();
+    const std::vector<radio::RemoteChannel> library = r.Library();
+    ASSERT_EQ(library.size(), 2u);
+    EXPECT_EQ(library[1], (radio::RemoteChannel{12, 156800000, 156800000, QStringLiteral("marine 16")}));
+    EXPECT_EQ(r.Tune(static_cast<double>(library[1].rxHz)), radio::RemoteResult::Ok);
+    EXPECT_EQ(r.FrequencyHz(), 156800000);
+}
+
+TEST(TransceiverRemote, NoLibraryWiredIsAnEmptyOne)
+{
+    Model m;
+    ModelPanel panel{m.radio};
+    radio::TransceiverRemote remote{m.radio, panel};
+    EXPECT_TRUE(remote.Library().empty());
+}
+
+TYPED_TEST(RemoteRadioBehaviour, TheScanButtonStartsAndStopsAndTheStateIsSaid)
+{
+    radio::RemoteRadio& r = this->face.Remote();
+    QSignalSpy scans(&r, &radio::RemoteRadio::scanChanged);
+    EXPECT_EQ(r.Scan(), radio::RemoteScan::None);
+    EXPECT_EQ(r.PressScan(), radio::RemoteResult::Ok);
+    EXPECT_EQ(r.Scan(), radio::RemoteScan::Range);
+    EXPECT_EQ(r.Tune(145600000), radio::RemoteResult::Refused);   // the scan holds the tuning
+    EXPECT_EQ(r.PressScan(), radio::RemoteResult::Ok);
+    EXPECT_EQ(r.Scan(), radio::RemoteScan::None);
+    EXPECT_EQ(scans.count(), 2);
+}
+
+TEST(TransceiverRemote, ChannelOutsideTheBandIsRefusedWithoutTheWindowsBox)
+{
+    ModelFace f;
+    f.m.radio.State().ChanRx[4] = 300000;
+    EXPECT_EQ(f.remote.RecallChannel(5), radio::RemoteResult::BadArgument);
+    EXPECT_EQ(f.m.radio.State().CurrentChannel, 0);
 }
 
 TEST(TransceiverRemote, TunesAsTheHandDoesAndSaysWhyItWouldNotKey)
