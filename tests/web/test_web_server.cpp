@@ -73,7 +73,7 @@ Reply Exchange(quint16 port, const QByteArray& bytes)
         if (s.state() != QAbstractSocket::ConnectedState) return true;
         const qsizetype end = got.indexOf("\r\n\r\n");
         if (end < 0) return false;
-        const qsizetype length = Reply{0, got.left(end)}.Header("content-length").toLongLong();
+        const qsizetype length = Reply{0, got.left(end), {}, false}.Header("content-length").toLongLong();
         return got.size() >= end + 4 + length;
     });
     got += s.readAll();
