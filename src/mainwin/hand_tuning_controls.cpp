@@ -58,6 +58,7 @@ void FrequencyEdit::focusOutEvent(QFocusEvent* event)
 HandTuning::HandTuning(Form1& form) : QObject(&form), form_(form)
 {
     QLabel* display = form.Label1;
+    display_ = display;
     entry_ = new FrequencyEdit(&form);
     entry_->setObjectName(QStringLiteral("FrequencyEntry"));
     entry_->setMaxLength(kEntryLength);
@@ -175,7 +176,10 @@ void HandTuning::Wheel(int angleDelta)
 
 bool HandTuning::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == form_.Label1 && event->type() == QEvent::Wheel) {
+    // Compared with the display kept at the start: the filter also sees the
+    // events of the display's own destruction, when the window around it is
+    // no longer a Form1.
+    if (watched == display_ && event->type() == QEvent::Wheel) {
         const auto* wheel = static_cast<QWheelEvent*>(event);
         // With natural scrolling the wheel is reported turned the other way.
         const int delta = wheel->inverted() ? -wheel->angleDelta().y() : wheel->angleDelta().y();

@@ -54,6 +54,7 @@ private:
 
     Form1& form_;
     FrequencyEdit* entry_ = nullptr;
+    const QObject* display_ = nullptr;   // the frequency display, whose wheel events are watched
     QPointer<QWidget> focusBefore_;   // where the keys went before the entry opened
     radio::WheelNotches notches_;
     bool closing_ = false;
