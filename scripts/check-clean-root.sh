@@ -56,6 +56,10 @@ mount --bind /dev "$root/dev"
 mount -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts" 2>/dev/null || true
 mount -t tmpfs tmpfs "$root/dev/shm"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# An installed system names its loopback address; a bare root file system
+# has no /etc/hosts, and "localhost" (which browser drivers connect to)
+# would not resolve.
+[[ -f "$root/etc/hosts" ]] || printf '127.0.0.1\tlocalhost\n::1\tlocalhost ip6-localhost ip6-loopback\n' >"$root/etc/hosts"
 
 # A bundle carries the commit into the root without the work tree's build
 # folders; the clone inside is as fresh as CI's.
