@@ -8,6 +8,8 @@
 #include "support/fake_remote_radio.h"
 #include "support/qt_printers.h"
 
+#include "support/wait_until.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -25,20 +27,11 @@
 #include <functional>
 #include <memory>
 
+using testsupport::Until;
+
 namespace {
 
 // Runs the event loop until `done` or about five seconds.
-bool Until(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
 quint16 FreePort()
 {
     QTcpServer probe;

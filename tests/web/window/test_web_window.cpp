@@ -8,6 +8,8 @@
 #include "web/web_rules.h"
 #include "web/window/web_link.h"
 
+#include "support/wait_until.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,17 +28,6 @@ QString FreeLoopbackAddress()
     QTcpServer probe;
     if (!probe.listen(QHostAddress::LocalHost, 0)) return {};
     return QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
-}
-
-bool Until(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
 }
 
 const QString kHash = web::HashPassword(QStringLiteral("long enough"), "saltsalt", 1000);
